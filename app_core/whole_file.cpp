@@ -1,4 +1,4 @@
-#include "app/whole_file.h"
+#include "app_core/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
