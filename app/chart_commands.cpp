@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/frm_main.h"
+#include "app/message_boxes.h"
 #include "app_core/chart_setup.h"
 #include "platform/cursor.h"
 #include "platform/qt/event_dispatch.h"
@@ -54,6 +55,11 @@ void TFrmMain::RemoveFittedCurve() {
 
 void TFrmMain::ChartMouseDown(int x, int y) {
   if (!SBNewPnts->Down()) return;
+  // A clicked point has no uncertainty, and none is made up for it.
+  if (Stats1.HasUncertainties()) {
+    InformationBox(kClickWithUncertainties);
+    return;
+  }
   const EvaluationUpdate update(*this);
   double wx, wy;
   VArori1.PixelToWorld(1, x, y, wx, wy);

@@ -27,31 +27,38 @@ std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult&
   dialog.setWindowModality(Qt::ApplicationModal);
 
   auto* layout = new QGridLayout(&dialog);
-  auto* text =
-      new QLabel(QStringLiteral("Die Datei \"%1\" hat %2 Zahlenspalten. Welche geben x und y?")
-                     .arg(QFileInfo(FromStd(fileName)).fileName())
-                     .arg(file.numericColumns.size()),
-                 &dialog);
+  auto* text = new QLabel(
+      QStringLiteral("Die Datei \"%1\" hat %2 Zahlenspalten. Welche geben x und y, welche die "
+                     "Unsicherheit von y?")
+          .arg(QFileInfo(FromStd(fileName)).fileName())
+          .arg(file.numericColumns.size()),
+      &dialog);
   text->setWordWrap(true);
-  layout->addWidget(text, 0, 0, 1, 2);
+  layout->addWidget(text, 0, 0, 1, 3);
 
-  std::array<QListWidget*, 2> lists{};
-  const std::array<std::size_t, 2> preselected = {file.xColumn, file.yColumn};
-  const std::array<const char*, 2> titles = {"x-Werte:", "y-Werte:"};
-  const std::array<const char*, 2> names = {"XColumnList", "YColumnList"};
-  for (int side = 0; side < 2; ++side) {
+  // x, y, and the uncertainties of y, whose first entry "keine" reads none.
+  std::array<QListWidget*, 3> lists{};
+  const std::array<std::size_t, 3> preselected = {file.xColumn, file.yColumn, file.dyColumn};
+  const std::array<const char*, 3> titles = {"x-Werte:", "y-Werte:", "Unsicherheit dy:"};
+  const std::array<const char*, 3> names = {"XColumnList", "YColumnList", "DyColumnList"};
+  const int rows = std::min<int>(int(file.numericColumns.size()) + 1, 10);
+  for (int side = 0; side < 3; ++side) {
     auto* label = new QLabel(QString::fromUtf8(titles[side]), &dialog);
     QListWidget*& list = lists[side];
     list = new QListWidget(&dialog);
     list->setObjectName(QString::fromUtf8(names[side]));
     label->setBuddy(list);
+    if (side == 2) {
+      auto* none = new QListWidgetItem(QStringLiteral("keine"), list);
+      none->setData(Qt::UserRole, qulonglong(0));
+      list->setCurrentItem(none);
+    }
     for (const std::size_t column : file.numericColumns) {
       auto* item = new QListWidgetItem(FromStd(ColumnLabel(file, column)), list);
       item->setData(Qt::UserRole, qulonglong(column));
       if (column == preselected[side]) list->setCurrentItem(item);
     }
     // Tall enough for the columns, up to ten rows; more scroll.
-    const int rows = std::min<int>(int(file.numericColumns.size()), 10);
     list->setFixedHeight(list->sizeHintForRow(0) * rows + 2 * list->frameWidth() + 2);
     layout->addWidget(label, 1, side);
     layout->addWidget(list, 2, side);
@@ -62,7 +69,7 @@ std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult&
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons, 3, 0, 1, 2);
+  layout->addWidget(buttons, 3, 0, 1, 3);
   lists[0]->setFocus();
 
   int result = QDialog::Rejected;
@@ -73,10 +80,12 @@ std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult&
   if (result != QDialog::Accepted) return std::nullopt;
   ColumnChoice choice;
   choice.numbers = true;
-  for (int side = 0; side < 2; ++side) {
+  std::array<std::string*, 3> into = {&choice.x, &choice.y, &choice.dy};
+  for (int side = 0; side < 3; ++side) {
     const QListWidgetItem* item = lists[side]->currentItem();
     if (!item) return std::nullopt;
-    (side == 0 ? choice.x : choice.y) = std::to_string(item->data(Qt::UserRole).toULongLong());
+    const qulonglong column = item->data(Qt::UserRole).toULongLong();
+    if (column) *into[std::size_t(side)] = std::to_string(column);
   }
   return choice;
 }

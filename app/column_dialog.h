@@ -7,9 +7,10 @@
 
 class QWidget;
 
-// Asks which two of a file's numeric columns give x and y: two lists of the header's names
-// ("Spalte N" where there is none), the columns read first preselected. Enter takes the choice,
-// Escape cancels. Returns the columns by number, or nullopt when cancelled.
+// Asks which of a file's numeric columns give x, y and the uncertainty dy of y: three lists of
+// the header's names ("Spalte N" where there is none), the columns read first preselected; the
+// third starts with "keine" (no uncertainties), chosen unless a dy column was found. Enter takes
+// the choice, Escape cancels. Returns the columns by number, or nullopt when cancelled.
 //
 //   const DataFileResult file = ReadDataFile(path);
 //   if (file.numericColumns.size() > 2)

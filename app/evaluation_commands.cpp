@@ -139,29 +139,34 @@ void TFrmMain::UpdateEvaluation() noexcept {
 void TFrmMain::StartComparison(std::vector<DataPoint> points) {
   const int generation = comparisonGeneration_;
   const bool merge = mergeTies_;
-  comparisonThread_.start([this, points = std::move(points), merge, generation] {
-    std::vector<ModelComparison> rows;
-    std::string error;
-    try {
-      // A store of its own: the window's keeps its spline, and the two threads share nothing.
-      TRovavAza store;
-      store.AddPoints(points);
-      rows = CompareModels(store, points, merge);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, rows = std::move(rows), error, generation]() mutable {
-          // Rows of points that changed meanwhile are dropped: a later comparison runs.
-          if (generation != comparisonGeneration_ || !Vergleich) return;
-          if (error.empty())
-            Vergleich->SetRows(std::move(rows));
+  std::vector<double> dy(Stats1.Uncertainties().begin(), Stats1.Uncertainties().end());
+  comparisonThread_.start(
+      [this, points = std::move(points), dy = std::move(dy), merge, generation] {
+        std::vector<ModelComparison> rows;
+        std::string error;
+        try {
+          // A store of its own: the window's keeps its spline, and the two threads share nothing.
+          TRovavAza store;
+          if (dy.empty())
+            store.AddPoints(points);
           else
-            Vergleich->SetMessage(error);
-        },
-        Qt::QueuedConnection);
-  });
+            store.AddPoints(points, dy);
+          rows = CompareModels(store, points, merge);
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows = std::move(rows), error, generation, weighted = !dy.empty()]() mutable {
+              // Rows of points that changed meanwhile are dropped: a later comparison runs.
+              if (generation != comparisonGeneration_ || !Vergleich) return;
+              if (error.empty())
+                Vergleich->SetRows(std::move(rows), weighted);
+              else
+                Vergleich->SetMessage(error);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 double TFrmMain::EvaluationLevel() const {

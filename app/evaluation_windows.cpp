@@ -129,7 +129,8 @@ ComparisonWindow::ComparisonWindow(QWidget* parent)
   });
 }
 
-void ComparisonWindow::SetRows(std::vector<ModelComparison> rows) {
+void ComparisonWindow::SetRows(std::vector<ModelComparison> rows, bool weighted) {
+  Table->horizontalHeaderItem(3)->setText(weighted ? QStringLiteral("χ²") : QStringLiteral("RSS"));
   rows_ = std::move(rows);
   Message->clear();
   Message->setVisible(false);

@@ -55,7 +55,8 @@ class StatisticsWindow : public KeptWindow {
 class ComparisonWindow : public KeptWindow {
  public:
   explicit ComparisonWindow(QWidget* parent);
-  void SetRows(std::vector<ModelComparison> rows);
+  // `weighted`: the points carry uncertainties; the residual column is χ².
+  void SetRows(std::vector<ModelComparison> rows, bool weighted = false);
   // Shown instead of the rows, where there are none to compare.
   void SetMessage(const std::string& text);
   std::function<void(const ModelChoice& model)> OnChoose;

@@ -101,7 +101,8 @@ void TFrmMain::SavePointsCommand() {
   const auto& table = Stats1.PointTable();
   WriteFileWhole(path, [&](int fd) {
     return WritePoints(fd, table.Column(1).first(std::size_t(n)),
-                       table.Column(2).first(std::size_t(n)), PointsLayoutFor(path));
+                       table.Column(2).first(std::size_t(n)), PointsLayoutFor(path),
+                       Stats1.Uncertainties());
   });
   RememberFolder(path);
 }

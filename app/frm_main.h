@@ -46,6 +46,10 @@ std::string CaptionText(const std::string& fileName);
 
 // What the result's commands say where no model is shown.
 inline constexpr char kNoResultText[] = "Noch kein Ergebnis: bitte zuerst ein Modell wählen.";
+// A click into the chart while the points carry uncertainties from a file.
+inline constexpr char kClickWithUncertainties[] =
+    "Die Punkte haben Unsicherheiten dy; ein Punkt ohne dy kann nicht hinzugefügt werden. "
+    "\"Grafik Clear\" beginnt neue Punkte.";
 
 // The main window. Its controls carry their form names, as member and as object name; the
 // handlers of the commands are wired as their parts arrive.

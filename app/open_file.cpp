@@ -31,13 +31,18 @@ QString DroppedFile(const QMimeData* mime) {
 void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns) {
   const EvaluationUpdate update(*this);
   // The whole file is read and checked before anything changes.
-  DataFileResult file = ReadDataFile(path, columns);
+  // A column of uncertainties named as such beside y is read unless one was named.
+  ColumnChoice wanted = columns;
+  wanted.findDy = wanted.dy.empty();
+  DataFileResult file = ReadDataFile(path, wanted);
   if (!file.Ok()) throw std::runtime_error(file.error);
-  // More than two numeric columns: the user picks two, or cancels and nothing changes.
+  // More than two numeric columns: the user picks x, y and dy, or cancels and nothing changes.
   if (!columns.Given() && file.numericColumns.size() > 2) {
     const std::optional<ColumnChoice> choice = AskForColumns(this, file, path);
     if (!choice) return;
-    if (choice->x != std::to_string(file.xColumn) || choice->y != std::to_string(file.yColumn)) {
+    const std::string dyRead = file.dyColumn ? std::to_string(file.dyColumn) : std::string();
+    if (choice->x != std::to_string(file.xColumn) || choice->y != std::to_string(file.yColumn) ||
+        choice->dy != dyRead) {
       file = ReadDataFile(path, *choice);
       if (!file.Ok()) throw std::runtime_error(file.error);
     }
@@ -55,7 +60,10 @@ void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns
   LblParams->clear();
   PrepareModelControls();
 
-  Stats1.AddPoints(file.points);
+  if (file.dy.empty())
+    Stats1.AddPoints(file.points);
+  else
+    Stats1.AddPoints(file.points, file.dy);
   {
     // One picture for the new marks and both axes, when the scope ends, instead of one per
     // setter.

@@ -178,10 +178,13 @@ CommandLine ParseCommandLine(std::span<const std::string> allArgs) {
     if (!withFile) return Usage("--columns goes with a file");
     const std::optional<ColumnChoice> choice = ParseColumnChoice(*columns);
     if (!choice)
-      return Usage("--columns takes two columns, names or numbers from 1, as X,Y: \"" + *columns +
-                   "\"");
+      return Usage(
+          "--columns takes two or three columns, names or numbers from 1, as X,Y or X,Y,DY: \"" +
+          *columns + "\"");
     r.Columns = *choice;
   }
+  // A column of uncertainties named as such beside y is read without being asked for.
+  r.Columns.findDy = r.Columns.dy.empty();
   if ((size || scale) && r.Do != CommandLine::Action::Plot)
     return Usage(std::string(size ? "--size" : "--scale") + " goes with --plot");
   if (size) {
@@ -216,12 +219,12 @@ CommandLine ParseCommandLine(std::span<const std::string> allArgs) {
 }
 
 std::string UsageText() {
-  return "Usage: ravelon [--columns X,Y] [FILE]\n"
+  return "Usage: ravelon [--columns X,Y[,DY]] [FILE]\n"
          "       ravelon --fit MODEL FILE [--stats] [--band] [--residuals] [--json] [--level L]\n"
-         "                                [--ties merge] [--columns X,Y]\n"
-         "       ravelon --fit all FILE [--json] [--ties merge] [--columns X,Y]\n"
+         "                                [--ties merge] [--columns X,Y[,DY]]\n"
+         "       ravelon --fit all FILE [--json] [--ties merge] [--columns X,Y[,DY]]\n"
          "       ravelon --plot OUT MODEL FILE [--band] [--level L] [--ties merge] [--size WxH]\n"
-         "                                     [--scale F] [--columns X,Y]\n"
+         "                                     [--scale F] [--columns X,Y[,DY]]\n"
          "       ravelon --help | --version\n"
          "\n"
          "Opens the window, with the points of FILE when given, prints the fit of MODEL to\n"
@@ -231,7 +234,8 @@ std::string UsageText() {
          "               confidence intervals, R², F, AIC, BIC, covariance and correlation; for\n"
          "               the spline its parameter, tr A, residual variance and GCV\n"
          "--band         the sampled curve with its confidence and prediction band (x, y,\n"
-         "               confidence low, high, prediction low, high)\n"
+         "               confidence low, high, prediction low, high; with dy the confidence\n"
+         "               band skaliert, NA, NA, then the band aus dy)\n"
          "--residuals    every point: x, y, fitted, residual, leverage\n"
          "--json         all of it as one JSON object (see README)\n"
          "--level L      the confidence level of intervals and bands (default 0.95)\n"
@@ -240,6 +244,10 @@ std::string UsageText() {
          "--scale F      the picture's device pixel ratio (default 2)\n"
          "--columns X,Y  the columns of FILE that give x and y: header names or numbers from 1\n"
          "               (a row-name column not counted); without it the first two.\n"
+         "--columns X,Y,DY  also the column of y's standard uncertainties: the fit is weighted\n"
+         "               by 1/dy^2 and the report gives chi^2 and both error conventions.\n"
+         "               Without DY a column after y headed dy, sigma, err, error,\n"
+         "               uncertainty, u(Y), dY or Y_err is taken as it.\n"
          "MODEL: lin, parabolic, reciproc, log, reciplog, expon, poly:N (N from 1 to 9) or\n"
          "       spline:F (smoothing factor F from 0 to 1, e.g. spline:0.5); all compares\n"
          "       every model by AIC.\n"

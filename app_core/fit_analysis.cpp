@@ -8,6 +8,7 @@
 
 #include "app_core/curve_sampling.h"
 #include "base/two_halves.h"
+#include "fit/numeric_kernels.h"
 #include "fit/regression_statistics.h"
 #include "fit/spline_statistics.h"
 #include "fit/tied_spline.h"
@@ -29,7 +30,10 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
 
   const RegressionInput in = row.StatisticsInput(fit, store);
   const RegressionStatistics s = LeastSquaresStatistics(in);
-  const RegressionInference inf = InferRegression(s, row.SolvedEstimates(fit), level);
+  const std::vector<double> estimates = row.SolvedEstimates(fit);
+  const RegressionInference inf = InferRegression(s, estimates, level);
+  std::optional<RegressionInference> fromDy;
+  if (s.weighted) fromDy = InferRegression(s, estimates, level, ErrorScale::FromDy);
 
   r.space = row.Space();
   r.solvedAs = row.SolvedAs();
@@ -44,6 +48,9 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
   r.fP = inf.fP;
   r.aic = inf.aic;
   r.bic = inf.bic;
+  r.weighted = s.weighted;
+  r.reducedChi2 = inf.reducedChi2;
+  r.chi2P = inf.chi2P;
   r.reportsCondition = row.ReportsCondition();
   if (r.reportsCondition && std::isfinite(s.condition)) r.condition = s.condition;
 
@@ -54,29 +61,37 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
     for (const auto& [name, j] : rows) reordered.push_back(v[std::size_t(j)]);
     r.undetermined.push_back(reordered);
   }
-  for (const auto& [name, j] : rows) {
-    const ParameterInference& p = inf.parameters[std::size_t(j)];
-    r.parameters.push_back({name, p.estimate, p.standardError, p.t, p.p, p.low, p.high, {}});
-  }
-  for (const auto& [ni, i] : rows) {
-    std::vector<std::optional<double>> covRow, corRow;
-    for (const auto& [nj, j] : rows) {
-      covRow.push_back(inf.covariance[std::size_t(i)][std::size_t(j)]);
-      corRow.push_back(inf.correlation[std::size_t(i)][std::size_t(j)]);
+  const auto table = [&](const RegressionInference& from, std::vector<ReportParameter>& out,
+                         std::vector<std::vector<std::optional<double>>>& covariance) {
+    for (const auto& [name, j] : rows) {
+      const ParameterInference& p = from.parameters[std::size_t(j)];
+      out.push_back({name, p.estimate, p.standardError, p.t, p.p, p.low, p.high, {}});
     }
-    r.covariance.push_back(covRow);
+    for (const auto& [ni, i] : rows) {
+      std::vector<std::optional<double>> covRow;
+      for (const auto& [nj, j] : rows)
+        covRow.push_back(from.covariance[std::size_t(i)][std::size_t(j)]);
+      covariance.push_back(covRow);
+    }
+    if (!row.DerivedName().empty()) {
+      const ParameterInference e = ExponentialOf(from.parameters[0]);
+      out.push_back({std::string(row.DerivedName()),
+                     e.estimate,
+                     {},
+                     {},
+                     {},
+                     e.low,
+                     e.high,
+                     std::string(row.DerivedFrom())});
+    }
+  };
+  table(inf, r.parameters, r.covariance);
+  if (fromDy) table(*fromDy, r.parametersFromDy, r.covarianceFromDy);
+  for (const auto& [ni, i] : rows) {
+    std::vector<std::optional<double>> corRow;
+    for (const auto& [nj, j] : rows)
+      corRow.push_back(inf.correlation[std::size_t(i)][std::size_t(j)]);
     r.correlation.push_back(corRow);
-  }
-  if (!row.DerivedName().empty()) {
-    const ParameterInference e = ExponentialOf(inf.parameters[0]);
-    r.parameters.push_back({std::string(row.DerivedName()),
-                            e.estimate,
-                            {},
-                            {},
-                            {},
-                            e.low,
-                            e.high,
-                            std::string(row.DerivedFrom())});
   }
 
   if (withBand) {
@@ -85,11 +100,17 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
     // From RL, where the command's curve starts, through every sample.
     for (int i = 0; i <= CurveSampling::kSamples; ++i) {
       const double x = samples.Sample(i);
-      if (const auto y = row.Value(fit, x))
-        a.curve.push_back({x, *y, a.curve.empty(), RegressionBand(s, inf, in, x)});
+      if (const auto y = row.Value(fit, x)) {
+        a.curve.push_back({x, *y, a.curve.empty(), RegressionBand(s, inf, in, x), {}});
+        if (fromDy) a.curve.back().fromDy = RegressionBand(s, *fromDy, in, x);
+      }
     }
   }
-  a.residuals = [points, row, fit, u = in.u, s](const FitAnalysis::ResidualSink& sink) {
+  // A weighted point's leverage is its weight times the variance factor at its u.
+  std::shared_ptr<const std::vector<double>> dy;
+  if (s.weighted) dy = std::make_shared<const std::vector<double>>(in.dy.begin(), in.dy.end());
+  a.residuals = [points, row, fit, u = in.u, z = in.z, s,
+                 dy](const FitAnalysis::ResidualSink& sink) {
     // The leverages first, on two threads, in runs whose leverages share one test of the flags.
     constexpr std::size_t kRun = 1024;
     const std::size_t n = points.size();
@@ -102,6 +123,9 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
         s.VarianceFactors({us.data(), m}, {leverages.data() + from, m});
       }
     });
+    if (dy)
+      for (std::size_t i = 0; i < n; ++i)
+        leverages[i] = double(leverages[i] * UncertaintyWeight(z, points[i].y, (*dy)[i]));
     for (std::size_t i = 0; i < n; ++i) {
       const DataPoint& pt = points[i];
       ResidualRow r{pt.x, pt.y, row.Value(fit, pt.x), {}, leverages[i]};
@@ -117,6 +141,7 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
 struct SplineView {
   SplineStatistics stats;
   std::shared_ptr<const MergedSmoothingSpline> merged;
+  std::vector<double> dy;  // the points', in their order; empty without uncertainties
 };
 
 FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, double factor,
@@ -126,12 +151,14 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
   FitReport& r = a.report;
   r.spline = true;
   r.factor = factor;
+  r.weighted = store.HasUncertainties();
   auto view = std::make_shared<SplineView>();
+  if (r.weighted) view->dy.assign(store.Uncertainties().begin(), store.Uncertainties().end());
   std::vector<CurvePoint> curve;
   if (mergeTies) {
     std::vector<double> xs(points.size()), ys(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) xs[i] = points[i].x, ys[i] = points[i].y;
-    auto merged = std::make_shared<MergedSmoothingSpline>(xs, ys, factor);
+    auto merged = std::make_shared<MergedSmoothingSpline>(xs, ys, factor, view->dy);
     r.fitQual = merged->FitQuality();
     r.fitQuality = FitQualityText(r.fitQual);
     double x0 = xs[0];
@@ -167,15 +194,28 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
   }
   r.aic = GaussianAic(st.residual_sum, r.n, st.trace);
   r.bic = GaussianBic(st.residual_sum, r.n, st.trace);
+  if (r.weighted) {
+    // The Gaussian with variances σ²/w_i, and χ² over its n − tr A degrees of freedom.
+    Ext logs = 0;
+    for (const double d : view->dy) logs -= 2 * std::log(Ext(d));
+    if (r.aic) r.aic = double(*r.aic - logs);
+    if (r.bic) r.bic = double(*r.bic - logs);
+    if (r.sigma2) {
+      r.reducedChi2 = r.sigma2;
+      r.chi2P = ChiSquareTail(st.residual_sum, r.n - st.trace);
+    }
+  }
 
   if (withBand) {
     if (!r.sigma2)
       throw std::invalid_argument("--band needs a spline with residual degrees of freedom");
     const long double z = BandQuantile(level);
+    // With uncertainties the band is the one from dy: a unit weight's variance is 1.
+    const double sigma2 = r.weighted ? 1.0 : *r.sigma2;
     for (const CurvePoint& p : curve)
-      a.curve.push_back({p.x, p.y, p.move, SplineBand(st, *r.sigma2, z, p.x, p.y)});
+      a.curve.push_back({p.x, p.y, p.move, SplineBand(st, sigma2, z, p.x, p.y), {}});
   } else {
-    for (const CurvePoint& p : curve) a.curve.push_back({p.x, p.y, p.move, {}});
+    for (const CurvePoint& p : curve) a.curve.push_back({p.x, p.y, p.move, {}, {}});
   }
   a.residuals = [points, view](const FitAnalysis::ResidualSink& sink) {
     const std::vector<double>& knots = view->stats.knots;
@@ -183,8 +223,11 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
       const std::size_t g =
           std::size_t(std::lower_bound(knots.begin(), knots.end(), pt.x) - knots.begin());
       const double fitted = view->stats.fitted[g];
-      const double leverage =
-          view->merged ? view->merged->PointLeverage(view->stats, int(g)) : view->stats.leverage[g];
+      const std::size_t i = std::size_t(&pt - points.data());
+      const double leverage = !view->merged ? view->stats.leverage[g]
+                              : view->dy.empty()
+                                  ? view->merged->PointLeverage(view->stats, int(g))
+                                  : view->merged->PointLeverage(view->stats, int(g), view->dy[i]);
       sink({pt.x, pt.y, fitted, pt.y - fitted, leverage});
     }
   };

@@ -54,6 +54,14 @@ struct FitReport {
   // vectors in the order of `parameters`.
   std::vector<std::vector<double>> undetermined;
 
+  // The points carry uncertainties: the fit is weighted by w = 1/dz², rss is χ² = Σ w·r², and
+  // `parameters`, `covariance` and the band are "skaliert" (σ̂² = χ²/ν, Student t); the same
+  // "aus dy" (σ² = 1, the normal distribution) follow. For the spline χ² and its band from dy.
+  bool weighted = false;
+  std::optional<double> reducedChi2, chi2P;  // χ²/ν and P(χ²_ν ≥ χ²)
+  std::vector<ReportParameter> parametersFromDy;
+  std::vector<std::vector<std::optional<double>>> covarianceFromDy;
+
   // The smoothing spline.
   bool spline = false;
   double factor = 0, smoothingParameter = 0, trace = 0, gcv = 0;
@@ -70,6 +78,8 @@ struct SampledBand {
   double x, y;
   bool move;
   BandValues band;
+  // A weighted least-squares fit's confidence band "aus dy" (band is the scaled one).
+  std::optional<BandValues> fromDy;
 };
 
 struct FitAnalysis {

@@ -27,7 +27,10 @@ std::string WithRepeatedX(const std::string& message, const CommandLine& request
 
 bool StorePoints(const CommandLine& request, const DataFileResult& file, TRovavAza& store,
                  std::ostream& err) {
-  store.AddPoints(file.points);
+  if (file.dy.empty())
+    store.AddPoints(file.points);
+  else
+    store.AddPoints(file.points, file.dy);
   const ModelChoice& m = request.Model.model;
   if (request.Model.what != ModelArgument::What::One || m.kind != ModelKind::Polynomial ||
       m.order <= store.NumPoints() - 1)
@@ -121,7 +124,8 @@ int RunCommandLineFit(const CommandLine& request, std::ostream& out, std::ostrea
       // The spline's refusal names the first repeated x by its line, as on its own.
       for (ModelComparison& row : rows)
         if (!row.error.empty()) row.error = WithRepeatedX(row.error, request, file);
-      text = request.Json ? ComparisonJson(rows, store.NumPoints()) : ComparisonText(rows);
+      text = request.Json ? ComparisonJson(rows, store.NumPoints())
+                          : ComparisonText(rows, store.HasUncertainties());
     } else {
       const ModelRow row(request.Model.model);
       if (request.Stats || request.Band || request.Residuals || request.Json || request.TiesMerge)

@@ -81,6 +81,26 @@ std::vector<std::string> SolvedNames(const FitReport& r) {
   return names;
 }
 
+constexpr const char* kWeightsLine =
+    "Weights: w = 1/dz², dz = dy carried to the space solved in (dy/y² for 1/y, dy/|y| for ln "
+    "y).\n";
+
+// The parameters' rows; `statistic` names the column of estimate/error (t, or z from dy).
+std::string ParameterTable(const std::vector<ReportParameter>& parameters, const char* statistic) {
+  std::vector<std::vector<std::string>> rows = {
+      {"name", "estimate", "std. error", statistic, "p", "low", "high"}};
+  for (const ReportParameter& p : parameters) {
+    if (!p.derivedFrom.empty()) {
+      rows.push_back({p.name + " = " + p.derivedFrom, ShortestText(p.estimate), kNone, kNone, kNone,
+                      Text(p.low), Text(p.high)});
+      continue;
+    }
+    rows.push_back({p.name, ShortestText(p.estimate), Text(p.standardError), Text(p.t), Text(p.p),
+                    Text(p.low), Text(p.high)});
+  }
+  return Table(rows);
+}
+
 std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -108,30 +128,33 @@ std::string ReportText(const FitReport& r) {
         {"AIC", Text(r.aic)},
         {"BIC", Text(r.bic)},
     };
+    if (r.weighted) {
+      rows[4] = {"χ² = Σ ((y - g)/dy)²", ShortestText(r.rss)};
+      rows[5] = {"χ²/ν, ν = n - tr A", Text(r.reducedChi2)};
+      rows.insert(rows.begin() + 6, {"P(χ²_ν ≥ χ²)", Text(r.chi2P)});
+    }
     out << Table(rows);
-    out << "Bands: Bayesian (Wahba), at " << Percent(r.level)
-        << " with the normal quantile; leverages: --residuals.\n";
+    if (r.weighted) out << kWeightsLine;
+    out << "Bands: Bayesian (Wahba), at " << Percent(r.level) << " with the normal quantile"
+        << (r.weighted ? ", aus dy (unit weight variance 1)" : "") << "; leverages: --residuals.\n";
     out << "AIC and BIC: -2 log L + 2(k + 1) and -2 log L + ln(n)(k + 1), Gaussian likelihood at "
-           "RSS/n, k = tr A.\n";
+        << (r.weighted ? "variances (χ²/n)/w" : "RSS/n") << ", k = tr A.\n";
     return out.str();
   }
 
   const std::string in = r.space.empty() ? "" : " in " + r.space;
   out << "Parameters" << in << ", " << Percent(r.level) << " confidence intervals";
   if (!r.solvedAs.empty()) out << " (solved as " << r.solvedAs << ")";
+  if (r.weighted)
+    out << ",\nerrors skaliert: covariance (XᵀWX)⁻¹·χ²/ν, Student t (R's weighted lm, scipy's "
+           "default)";
   out << ":\n";
-  std::vector<std::vector<std::string>> params = {
-      {"name", "estimate", "std. error", "t", "p", "low", "high"}};
-  for (const ReportParameter& p : r.parameters) {
-    if (!p.derivedFrom.empty()) {
-      params.push_back({p.name + " = " + p.derivedFrom, ShortestText(p.estimate), kNone, kNone,
-                        kNone, Text(p.low), Text(p.high)});
-      continue;
-    }
-    params.push_back({p.name, ShortestText(p.estimate), Text(p.standardError), Text(p.t), Text(p.p),
-                      Text(p.low), Text(p.high)});
+  out << ParameterTable(r.parameters, "t");
+  if (r.weighted) {
+    out << "The same, errors aus dy: covariance (XᵀWX)⁻¹, normal quantile (scipy's "
+           "absolute_sigma=True):\n";
+    out << ParameterTable(r.parametersFromDy, "z");
   }
-  out << Table(params);
 
   const std::vector<std::string> names = SolvedNames(r);
   if (!r.undetermined.empty()) {
@@ -162,10 +185,21 @@ std::string ReportText(const FitReport& r) {
     fit.push_back(
         {"effective rank", std::to_string(r.rank) + " of " + std::to_string(r.parameterCount)});
   }
+  if (r.weighted) {
+    fit[3] = {"χ² = Σ w·r²", ShortestText(r.rss)};
+    fit.insert(fit.begin() + 4, {"χ²/ν", Text(r.reducedChi2)});
+    fit.insert(fit.begin() + 5, {"P(χ²_ν ≥ χ²)", Text(r.chi2P)});
+    fit[6] = {"√(χ²/ν)", Text(r.sigma)};
+    fit[7] = {"weighted R²", Text(r.rSquared)};
+    fit[8] = {"adjusted weighted R²", Text(r.adjRSquared)};
+  }
   out << Table(fit);
+  if (r.weighted) out << kWeightsLine;
   out << "AIC and BIC: -2 log L + 2(k + 1) and -2 log L + ln(n)(k + 1), Gaussian likelihood at "
-         "RSS/n, k parameters.\n";
-  out << "Covariance:\n" << MatrixText(names, r.covariance);
+      << (r.weighted ? "variances (χ²/n)/w" : "RSS/n") << ", k parameters.\n";
+  out << (r.weighted ? "Covariance, skaliert:\n" : "Covariance:\n")
+      << MatrixText(names, r.covariance);
+  if (r.weighted) out << "Covariance, aus dy:\n" << MatrixText(names, r.covarianceFromDy);
   out << "Correlation:\n" << MatrixText(names, r.correlation);
   return out.str();
 }
@@ -228,9 +262,9 @@ std::string ResultHtml(const FitReport& r) {
   if (!r.spline) out += ": " + Escaped(Trimmed(r.formula));
   out += "</p>\n";
   if (!r.spline) {
-    std::vector<std::vector<std::string>> params = {
-        {"Parameter", "Schätzwert", "Std.-Fehler", "t", "p",
-         "untere Grenze " + Percent(r.level), "obere Grenze " + Percent(r.level)}};
+    std::vector<std::vector<std::string>> params = {{"Parameter", "Schätzwert", "Std.-Fehler", "t",
+                                                     "p", "untere Grenze " + Percent(r.level),
+                                                     "obere Grenze " + Percent(r.level)}};
     for (const ReportParameter& p : r.parameters)
       params.push_back({p.name + (p.derivedFrom.empty() ? "" : " = " + p.derivedFrom),
                         ShortestText(p.estimate), Text(p.standardError), Text(p.t), Text(p.p),
@@ -268,7 +302,10 @@ std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown) {
     out += (xyAsShown ? FormatFixedWidth(1, 6, s.x) + '\t' + FormatFixedWidth(1, 6, s.y)
                       : ShortestText(s.x) + '\t' + ShortestText(s.y)) +
            '\t' + na(s.band.confidenceLow) + '\t' + na(s.band.confidenceHigh) + '\t' +
-           na(s.band.predictionLow) + '\t' + na(s.band.predictionHigh) + '\n';
+           na(s.band.predictionLow) + '\t' + na(s.band.predictionHigh) +
+           (s.fromDy ? '\t' + na(s.fromDy->confidenceLow) + '\t' + na(s.fromDy->confidenceHigh)
+                     : std::string()) +
+           '\n';
   }
   return out;
 }
@@ -297,6 +334,12 @@ void SplineJson(JsonWriter& j, const FitReport& r) {
   j.Key("bic").Value(r.bic);
   j.Key("knots").Value(r.groups);
   j.Key("merged_groups").Value(r.mergedGroups);
+  if (r.weighted) {
+    j.Key("chi2").Value(r.rss);
+    j.Key("reduced_chi2").Value(r.reducedChi2);
+    j.Key("chi2_p").Value(r.chi2P);
+    j.Key("band_errors").Value(std::string("aus dy"));
+  }
   j.Close('}');
 }
 
@@ -333,6 +376,11 @@ void FitSummaryJson(JsonWriter& j, const FitReport& r) {
   j.Key("bic").Value(r.bic);
   j.Key("condition").Value(r.condition);
   j.Key("solved_centred").Value(r.solvedCentred);
+  if (r.weighted) {
+    j.Key("chi2").Value(r.rss);
+    j.Key("reduced_chi2").Value(r.reducedChi2);
+    j.Key("chi2_p").Value(r.chi2P);
+  }
   j.Close('}');
 }
 
@@ -355,6 +403,10 @@ void BandSampleJson(JsonWriter& j, const SampledBand& s) {
   j.Key("confidence_high").Value(s.band.confidenceHigh);
   j.Key("prediction_low").Value(s.band.predictionLow);
   j.Key("prediction_high").Value(s.band.predictionHigh);
+  if (s.fromDy) {
+    j.Key("confidence_low_aus_dy").Value(s.fromDy->confidenceLow);
+    j.Key("confidence_high_aus_dy").Value(s.fromDy->confidenceHigh);
+  }
   j.Close('}');
 }
 
@@ -407,9 +459,21 @@ std::string ReportJson(const FitReport& r, const std::vector<SampledBand>* band,
   } else {
     j.Key("space").Value(r.space.empty() ? std::string("y") : r.space);
     j.Key("solved_as").Value(r.solvedAs);
+    if (r.weighted) {
+      // Both conventions, each named: "skaliert" is `parameters`, as without weights.
+      j.Key("weights").Value(std::string("1/dz^2 from dy"));
+      j.Key("errors").Value(std::string("skaliert"));
+    }
     j.Key("parameters").Open('[');
     for (const ReportParameter& p : r.parameters) ParameterJson(j, p);
     j.Close(']');
+    if (r.weighted) {
+      j.Key("parameters_aus_dy").Open('[');
+      for (const ReportParameter& p : r.parametersFromDy) ParameterJson(j, p);
+      j.Close(']');
+      j.Key("covariance_aus_dy");
+      MatrixJson(j, r.covarianceFromDy);
+    }
     j.Key("fit");
     FitSummaryJson(j, r);
     j.Key("covariance");
@@ -433,9 +497,9 @@ std::string ReportJson(const FitReport& r, const std::vector<SampledBand>* band,
   return j.Str() + "\n";
 }
 
-std::string ComparisonText(const std::vector<ModelComparison>& rows) {
+std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weighted) {
   std::vector<std::vector<std::string>> table = {
-      {"model", "Anpassungsgrad", "parameters", "RSS", "AIC"}};
+      {"model", "Anpassungsgrad", "parameters", weighted ? "χ²" : "RSS", "AIC"}};
   std::string refused;
   for (const ModelComparison& c : rows) {
     if (!c.error.empty()) {

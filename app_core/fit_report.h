@@ -33,5 +33,6 @@ std::string ResultText(const FitReport& report);
 std::string ResultHtml(const FitReport& report);
 
 // Every model, one line each, best AIC first, refused models last with their message.
-std::string ComparisonText(const std::vector<ModelComparison>& rows);
+// `weighted`: the points carry uncertainties, and the residual column is χ² in y.
+std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weighted = false);
 std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n);

@@ -1,6 +1,7 @@
 #include "app_core/model_comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <functional>
 
@@ -12,14 +13,18 @@
 
 namespace {
 
-// Σ (y − curve(x))² over the points; the message where the curve has no value at a point.
-std::optional<std::string> ResidualSum(std::span<const DataPoint> points, const ModelRow& row,
+// Σ (y − curve(x))² over the points, or χ² = Σ ((y − curve(x))/dy)² with uncertainties: in y
+// for every model, so that they compare; the message where the curve has no value at a point.
+std::optional<std::string> ResidualSum(std::span<const DataPoint> points,
+                                       std::span<const double> dy, const ModelRow& row,
                                        const ModelFit& fit, double& rss) {
   Ext sum = 0;
-  for (const DataPoint& p : points) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const DataPoint& p = points[i];
     const std::optional<double> y = row.Value(fit, p.x);
     if (!y) return "the curve has no value at x = " + ShortestText(p.x);
-    const Ext r = Ext(p.y) - *y;
+    Ext r = Ext(p.y) - *y;
+    if (!dy.empty()) r /= dy[i];
     sum += r * r;
   }
   rss = double(sum);
@@ -32,7 +37,7 @@ void CompareSpline(TRovavAza& store, std::span<const DataPoint> points, double f
   if (mergeTies) {
     std::vector<double> xs(points.size()), ys(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) xs[i] = points[i].x, ys[i] = points[i].y;
-    const MergedSmoothingSpline spline(xs, ys, factor);
+    const MergedSmoothingSpline spline(xs, ys, factor, store.Uncertainties());
     const SplineStatistics s = spline.Statistics();
     c.fitQuality = FitQualityText(spline.FitQuality());
     c.parameters = s.trace;
@@ -54,6 +59,10 @@ void CompareSpline(TRovavAza& store, std::span<const DataPoint> points, double f
 std::vector<ModelComparison> CompareModels(TRovavAza& store, std::span<const DataPoint> points,
                                            bool mergeTies) {
   const int n = int(points.size());
+  const std::span<const double> dy = store.Uncertainties();
+  // The weighted Gaussian likelihood adds Σ ln w, the same for every model.
+  Ext logWeights = 0;
+  for (const double d : dy) logWeights -= 2 * std::log(Ext(d));
   std::vector<ModelComparison> rows;
   // Polynomials where the points leave at least one degree of freedom.
   for (const ModelChoice& choice : ComparedModels(std::min(9, n - 2), kComparedSplineFactor)) {
@@ -68,9 +77,10 @@ std::vector<ModelComparison> CompareModels(TRovavAza& store, std::span<const Dat
         const ModelFit fit = FitOrThrow(model, store);
         row.fitQuality = FitQualityText(fit.FitQual);
         row.parameters = model.ParameterCount();
-        if (auto e = ResidualSum(points, model, fit, row.rss)) row.error = *e;
+        if (auto e = ResidualSum(points, dy, model, fit, row.rss)) row.error = *e;
       }
       if (row.error.empty()) row.aic = GaussianAic(row.rss, n, row.parameters);
+      if (row.aic) row.aic = double(*row.aic - logWeights);
     } catch (const std::exception& e) {
       row.error = e.what();
     }

@@ -17,7 +17,7 @@ struct ModelComparison {
   ModelChoice choice;      // the same model as a value
   std::string fitQuality;  // as the window's label shows it
   double parameters = 0;   // the spline: tr A
-  double rss = 0;          // Σ (y − curve(x))²
+  double rss = 0;  // Σ (y − curve(x))²; with uncertainties χ² = Σ ((y − curve(x))/dy)²
   std::optional<double> aic;
   std::string error;  // the model's refusal; empty when it fitted
 };

@@ -1,5 +1,6 @@
 #include "app_core/model_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -7,7 +8,9 @@
 
 #include "app_core/parse_whole.h"
 #include "base/float_check.h"
+#include "fit/kovix_errors.h"
 #include "fit/numeric_kernels.h"
+#include "fit/weighted_fit.h"
 #include "format/format_fixed_width.h"
 #include "format/shortest_text.h"
 
@@ -26,6 +29,8 @@ struct ModelKindRow {
   std::vector<double> (*estimates)(const ModelFit& f, int order);  // b_0..b_order
   std::vector<std::pair<std::string, int>> (*rows)(int order);     // the report's, over b_j
   void (*input)(const ModelFit& f, const TRovavAza& store, int order, RegressionInput& in);
+  // The parameters from b_0..b_order of the weighted fit, where the points carry uncertainties.
+  void (*weighted)(const WeightedFit& w, int order, ModelFit& f);
   // The curve as the command draws it.
   void (*sweep)(const ModelKindRow& row, const ModelFit& f, const CurveSampling& samples,
                 const CurveSink& point);
@@ -71,6 +76,11 @@ void TransformedLineInput(const ModelFit& f, const TRovavAza& store, int, Regres
   const double k0 = f.P[0], k1 = f.P[1];
   in.fitted = [k0, k1](double x) { return (LnX ? std::log(Ext(x)) : Ext(x)) * k1 + k0; };
   in.centre = (LnX ? store.Sums().SumLnX : store.Sums().SumX) / Ext(store.NumPoints());
+}
+
+// b_0..b_order in the order the labels list them.
+void WeightedInOrder(const WeightedFit& w, int, ModelFit& f) {
+  std::copy(w.coefficients.begin(), w.coefficients.end(), f.P.begin());
 }
 
 // From RL, then a line to each sample where the model has a value.
@@ -137,10 +147,14 @@ constexpr ModelKindRow kKinds[] = {
        // One pass over the points: centred on the mean the sums already hold.
        in.centre = store.ImmediateSumX() / count;
        // All x equal: the fit leaves k = d = 0, but the least-squares values are the mean.
-       if (!store.XVaries()) {
+       if (!store.XVaries() && !store.HasUncertainties()) {
          const Ext mean = store.ImmediateSumY() / count;
          in.fitted = [mean](double) { return mean; };
        }
+     },
+     [](const WeightedFit& w, int, ModelFit& f) {
+       f.P[0] = w.coefficients[1];
+       f.P[1] = w.coefficients[0];
      },
      SweepLine},
     {ModelKind::Parabolic, "parabolic", Coordinate::Same, Coordinate::Same, "", "", "", "",
@@ -161,14 +175,14 @@ constexpr ModelKindRow kKinds[] = {
        in.order = 2;
        in.fitted = [k0, k1, k2](double x) { return (Ext(k2) * x + k1) * x + k0; };
      },
-     SweepSamples},
+     WeightedInOrder, SweepSamples},
     {ModelKind::Reciproc, "reciproc", Coordinate::Same, Coordinate::Reciprocal, "1/y",
      "1/y = k0 + k1*x", "", "", [](int) { return std::string("y = 1/(k0 + k1*x)"); },
      [](const ModelFit& f, int) { return "k0 = " + F6(f.P[0]) + "     k1 = " + F3(f.P[1]); },
      TwoParameterFit<&TRovavAza::CalcReciLinFit>,
      [](const ModelFit& f, double x) { return Reciprocal(Ext(x) * f.P[1] + f.P[0]); },
      [](const ModelFit& f, int) { return InOrder(f, 1); }, [](int) { return PowerRows(1); },
-     TransformedLineInput<false>, SweepSamples},
+     TransformedLineInput<false>, WeightedInOrder, SweepSamples},
     {ModelKind::Log, "log", Coordinate::Ln, Coordinate::Same, "", "", "", "",
      [](int) { return std::string("y = k0 + k1*ln(x)"); },
      [](const ModelFit& f, int) { return "k0 = " + F6(f.P[0]) + "    k1 = " + F3(f.P[1]); },
@@ -178,7 +192,7 @@ constexpr ModelKindRow kKinds[] = {
        return StoredDouble(std::log(Ext(x)) * f.P[1] + f.P[0]);
      },
      [](const ModelFit& f, int) { return InOrder(f, 1); }, [](int) { return PowerRows(1); },
-     TransformedLineInput<true>, SweepLogarithm},
+     TransformedLineInput<true>, WeightedInOrder, SweepLogarithm},
     {ModelKind::RecipLog, "reciplog", Coordinate::Ln, Coordinate::Reciprocal, "1/y",
      "1/y = k0 + k1*ln(x)", "", "", [](int) { return std::string("y = 1/(k0 + k1*ln(x))"); },
      [](const ModelFit& f, int) { return "k0 = " + F3(f.P[0]) + "     k1 = " + F3(f.P[1]); },
@@ -188,7 +202,7 @@ constexpr ModelKindRow kKinds[] = {
        return Reciprocal(std::log(Ext(x)) * f.P[1] + f.P[0]);
      },
      [](const ModelFit& f, int) { return InOrder(f, 1); }, [](int) { return PowerRows(1); },
-     TransformedLineInput<true>, SweepSamples},
+     TransformedLineInput<true>, WeightedInOrder, SweepSamples},
     {ModelKind::Expon, "expon", Coordinate::Same, Coordinate::Ln, "ln y",
      "ln y = b0 + k1*x  (k0 = e^b0)", "k0", "e^b0",
      [](int) { return std::string("y = k0*e^(k1*x)"); },
@@ -210,6 +224,10 @@ constexpr ModelKindRow kKinds[] = {
        in.fitted = [b0, k1](double x) { return Ext(x) * k1 + b0; };
        in.centre = store.Sums().SumX / Ext(store.NumPoints());
      },
+     [](const WeightedFit& w, int, ModelFit& f) {
+       f.P[0] = StoredDouble(std::exp(Ext(w.coefficients[0])));
+       f.P[1] = w.coefficients[1];
+     },
      SweepSamples},
     {ModelKind::Polynomial, "poly", Coordinate::Same, Coordinate::Same, "", "", "", "",
      PolynomialFormula, PolynomialParams,
@@ -229,10 +247,19 @@ constexpr ModelKindRow kKinds[] = {
        in.solved_raw = !f.Curve->Centred();
        in.fitted = [curve = f.Curve](double x) { return curve->ExtendedValue(x); };
      },
+     [](const WeightedFit& w, int order, ModelFit& f) {
+       WeightedInOrder(w, order, f);
+       // Drawn from the centred form it was solved in, as the unweighted fit's.
+       std::array<long double, PolynomialCurve::kMaxOrder + 1> a{};
+       std::copy(w.in_t.begin(), w.in_t.end(), a.begin());
+       auto curve = std::make_shared<PolynomialCurve>();
+       curve->SetCentred(order, w.middle, w.half, a);
+       f.Curve = std::move(curve);
+     },
      SweepPolynomialFit},
     {ModelKind::Spline, "spline", Coordinate::Same, Coordinate::Same, "", "", "", "",
      [](int) { return std::string(); }, [](const ModelFit&, int) { return std::string(); }, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 static_assert(
@@ -308,8 +335,24 @@ std::string ModelRow::Params(const ModelFit& fit) const {
 
 std::optional<ModelFit> ModelRow::Fit(const TRovavAza& store) const {
   ModelFit fit;
+  // The store's fit refuses unsuitable data with the model's own messages, with or without
+  // uncertainties.
   if (!kind_->fit(store, choice_.order, fit)) return std::nullopt;
-  return fit;
+  if (!store.HasUncertainties()) return fit;
+  const std::size_t n = std::size_t(store.NumPoints());
+  const int order = ParameterCount() - 1;
+  ModelFit weighted;
+  try {
+    const WeightedFit w =
+        FitWeighted({store.PointTable().Column(1).first(n), store.PointTable().Column(2).first(n),
+                     store.Uncertainties(), kind_->u, kind_->z, order});
+    kind_->weighted(w, order, weighted);
+    weighted.FitQual = w.fit_quality;
+  } catch (const EKovixMath2Error&) {
+    // Only non-convergence is left to refuse once the store's fit has accepted the points.
+    return std::nullopt;
+  }
+  return weighted;
 }
 
 std::optional<double> ModelRow::Value(const ModelFit& fit, double x) const {
@@ -366,6 +409,7 @@ RegressionInput ModelRow::StatisticsInput(const ModelFit& fit, const TRovavAza& 
   in.u = kind_->u;
   in.z = kind_->z;
   kind_->input(fit, store, choice_.order, in);
+  in.dy = store.Uncertainties();
   return in;
 }
 

@@ -1,6 +1,8 @@
 #include "fit/regression_inference.h"
 
+#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <numbers>
@@ -43,26 +45,45 @@ Ext MinusTwoLogLikelihood(double rss, int n) {
 
 }  // namespace
 
+double ChiSquareTail(double chi2, double nu) {
+  return boost::math::cdf(boost::math::complement(boost::math::chi_squared(nu), chi2));
+}
+
 RegressionInference InferRegression(const RegressionStatistics& s,
-                                    std::span<const double> estimates, double level) {
+                                    std::span<const double> estimates, double level,
+                                    ErrorScale scale) {
   RegressionInference r;
+  r.scale = scale;
+  const bool fromDy = scale == ErrorScale::FromDy;
   const int m = s.parameters;
   r.determined.assign(std::size_t(m), true);
   for (const std::vector<double>& v : s.undetermined)
     for (int j = 0; j < m; ++j)
       if (std::fabs(v[std::size_t(j)]) > kUndeterminedShare) r.determined[std::size_t(j)] = false;
   const auto cov = [&](int i, int j) { return s.covariance[std::size_t(i * m + j)]; };
-  if (s.df_residual > 0) r.quantile = StudentQuantile(level, s.df_residual);
+  if (fromDy) {
+    r.sigma2 = 1.0;
+    r.quantile =
+        boost::math::quantile(boost::math::complement(boost::math::normal(), (1 - level) / 2));
+  } else {
+    r.sigma2 = s.sigma2;
+    if (s.df_residual > 0) r.quantile = StudentQuantile(level, s.df_residual);
+  }
+  const auto twoSided = [&](double t) {
+    const double a = std::fabs(t);
+    return 2 * (fromDy ? boost::math::cdf(boost::math::complement(boost::math::normal(), a))
+                       : boost::math::cdf(
+                             boost::math::complement(boost::math::students_t(s.df_residual), a)));
+  };
   for (int j = 0; j < m; ++j) {
     ParameterInference p;
     p.estimate = estimates[std::size_t(j)];
-    if (r.determined[std::size_t(j)] && s.sigma2) {
-      const double se = std::sqrt(*s.sigma2 * cov(j, j));
+    if (r.determined[std::size_t(j)] && r.sigma2 && r.quantile) {
+      const double se = std::sqrt(*r.sigma2 * cov(j, j));
       p.standardError = se;
       if (se > 0) {
         p.t = p.estimate / se;
-        p.p = 2 * boost::math::cdf(boost::math::complement(boost::math::students_t(s.df_residual),
-                                                           std::fabs(*p.t)));
+        p.p = twoSided(*p.t);
       }
       p.low = double(Ext(p.estimate) - Ext(*r.quantile) * se);
       p.high = double(Ext(p.estimate) + Ext(*r.quantile) * se);
@@ -73,7 +94,7 @@ RegressionInference InferRegression(const RegressionStatistics& s,
     std::vector<std::optional<double>> covRow, corRow;
     for (int j = 0; j < m; ++j) {
       const bool known = r.determined[std::size_t(i)] && r.determined[std::size_t(j)];
-      covRow.push_back(known && s.sigma2 ? std::optional<double>(*s.sigma2 * cov(i, j))
+      covRow.push_back(known && r.sigma2 ? std::optional<double>(*r.sigma2 * cov(i, j))
                                          : std::nullopt);
       const double scale = std::sqrt(cov(i, i) * cov(j, j));
       corRow.push_back(known && scale > 0 ? std::optional<double>(cov(i, j) / scale)
@@ -91,6 +112,15 @@ RegressionInference InferRegression(const RegressionStatistics& s,
                : 1.0;
   r.aic = GaussianAic(s.rss, s.n, s.rank);
   r.bic = GaussianBic(s.rss, s.n, s.rank);
+  if (s.weighted) {
+    if (r.aic) r.aic = *r.aic - s.log_weight_sum;
+    if (r.bic) r.bic = *r.bic - s.log_weight_sum;
+    r.chi2 = s.rss;
+    if (s.df_residual > 0) {
+      r.reducedChi2 = s.sigma2;
+      r.chi2P = ChiSquareTail(s.rss, s.df_residual);
+    }
+  }
   return r;
 }
 
@@ -104,12 +134,15 @@ ParameterInference ExponentialOf(const ParameterInference& b) {
 
 BandValues RegressionBand(const RegressionStatistics& s, const RegressionInference& inference,
                           const RegressionInput& input, double x) {
-  if (!inference.quantile || !s.sigma2) return {};
+  if (!inference.quantile || !inference.sigma2) return {};
   if (input.u == Coordinate::Ln && !(x > 0)) return {};
   const Ext v = s.VarianceFactor(double(InCoordinate(input.u, x)));
-  const Ext sigma = std::sqrt(Ext(*s.sigma2));
+  const Ext sigma = std::sqrt(Ext(*inference.sigma2));
   const double q = *inference.quantile;
-  return BandInY(input.z, input.fitted(x), q * sigma * std::sqrt(v), q * sigma * std::sqrt(1 + v));
+  BandValues b =
+      BandInY(input.z, input.fitted(x), q * sigma * std::sqrt(v), q * sigma * std::sqrt(1 + v));
+  if (s.weighted) b.predictionLow = b.predictionHigh = std::nullopt;
+  return b;
 }
 
 BandValues SplineBand(const SplineStatistics& stats, double sigma2, Ext z, double x, double y) {

@@ -36,8 +36,18 @@ struct ParameterInference {
   std::optional<double> standardError, t, p, low, high;
 };
 
+// The two ways of reading a weighted fit's errors. Scaled: the covariance σ̂²·(XᵀWX)⁺ with
+// σ̂² = χ²/ν, intervals and p from Student's t (R's weighted `lm`); without weights it is the
+// ordinary least squares' own. FromDy: the dy taken as the errors' true deviations, the covariance
+// (XᵀWX)⁺ itself, intervals and p from the normal distribution (scipy's absolute_sigma).
+enum class ErrorScale { Scaled, FromDy };
+
 struct RegressionInference {
-  // The two-sided Student t quantile at the level; nullopt without residual degrees of freedom.
+  ErrorScale scale = ErrorScale::Scaled;
+  // The variance of a unit weight the errors were scaled with: σ̂² or 1.
+  std::optional<double> sigma2;
+  // The two-sided Student t quantile at the level (the normal one from dy); nullopt without
+  // residual degrees of freedom.
   std::optional<double> quantile;
   // b_0..b_order, in the statistics' basis.
   std::vector<ParameterInference> parameters;
@@ -48,19 +58,31 @@ struct RegressionInference {
   std::vector<std::vector<std::optional<double>>> covariance, correlation;
   std::optional<double> fP;  // P(F ≥ f); 1 where the fit shown leaves F at or below 0
   std::optional<double> aic, bic;
+  // Weighted fits: χ² = Σ w·r² over ν = n − rank degrees of freedom, χ²/ν and the probability of
+  // a χ² at least as large, P(χ²_ν ≥ χ²); nullopt without weights or degrees of freedom.
+  std::optional<double> chi2, reducedChi2, chi2P;
 };
 
 // `estimates` are b_0..b_order as the fit gave them (as doubles), one for each parameter of `s`.
+// The likelihood criteria of a weighted fit are those of the Gaussian with variances σ²/w_i
+// (R's logLik of a weighted `lm`).
 RegressionInference InferRegression(const RegressionStatistics& s,
-                                    std::span<const double> estimates, double level);
+                                    std::span<const double> estimates, double level,
+                                    ErrorScale scale = ErrorScale::Scaled);
+
+// P(χ²_ν ≥ chi2), Boost.Math's χ² distribution; ν > 0, not necessarily whole (a spline's
+// n − tr A).
+double ChiSquareTail(double chi2, double nu);
 
 // e^b of a parameter solved as its logarithm: the estimate and the interval carried over (e^b
 // is monotone); no standard error, t or p of its own.
 ParameterInference ExponentialOf(const ParameterInference& b);
 
 // The band at x: the fitted value in the solved space ẑ(x) = input.fitted(x), ± q·σ̂·√v (and
-// √(1 + v) for a new observation), v the statistics' variance factor at u(x), carried back to y.
-// Empty where there is no quantile or σ̂, or u = ln x has no value at x.
+// √(1 + v) for a new observation), v the statistics' variance factor at u(x), carried back to y;
+// σ̂² and q those of the inference's convention. A weighted fit has no prediction band: a new
+// observation's uncertainty is not known. Empty where there is no quantile or σ̂, or u = ln x has
+// no value at x.
 BandValues RegressionBand(const RegressionStatistics& s, const RegressionInference& inference,
                           const RegressionInput& input, double x);
 

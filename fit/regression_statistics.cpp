@@ -568,6 +568,14 @@ RegressionStatistics LeastSquaresStatistics(const RegressionInput& in) {
     if (bottom > 0) st.condition = StoredDouble(top / bottom);
   }
 
+  if (!in.dy.empty()) {
+    st.weighted = true;
+    Ext logs = 0;
+    for (std::size_t i = 0; i < in.dy.size(); ++i)
+      logs += std::log(UncertaintyWeight(in.z, in.y[i], in.dy[i]));
+    st.log_weight_sum = StoredDouble(logs);
+  }
+
   const Ext rss = pass.sums.rss;
   // Around the (weighted) mean: Σw is n without weights.
   const Ext tss =

@@ -64,6 +64,10 @@ struct RegressionStatistics {
   // Where rank < parameters: orthonormal vectors in (b_0..b_order) along which the data do not
   // fix the estimates (X·v = 0), each with its highest nonzero component positive.
   std::vector<std::vector<double>> undetermined;
+  // Whether the sums were weighted by the points' uncertainties, and then Σ ln w over the
+  // points (0 without), which the weighted Gaussian likelihood adds.
+  bool weighted = false;
+  double log_weight_sum = 0;
   // Derived values; nullopt where they do not exist (0 residual degrees of freedom, tss = 0).
   int df_residual = 0;                  // n − rank
   std::optional<double> sigma2;         // rss / df_residual

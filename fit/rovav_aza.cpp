@@ -16,6 +16,7 @@ void TRovavAza::ClearData() {
   sums_ = RunningSums{};
   deferred_rows_ = 0;
   num_points_ = 0;
+  dy_.clear();
   spline_fit_quality_ = 0.0;
   // The spline belongs to the points just forgotten.
   spline_valid_ = false;
@@ -28,6 +29,7 @@ void TRovavAza::ClearData() {
 }
 
 void TRovavAza::AddPoint(double x, double y) {
+  if (HasUncertainties()) RefuseMixedUncertainties();
   // Grow first: it is the only step that can fail, and a failure must leave the sums, flags and
   // count describing exactly the points in the table.
   if (point_table_.NrOfRows() < num_points_ + 1) {
@@ -42,6 +44,11 @@ void TRovavAza::AddPoint(double x, double y) {
 }
 
 void TRovavAza::AddPoints(std::span<const DataPoint> points) {
+  if (HasUncertainties() && !points.empty()) RefuseMixedUncertainties();
+  AddPointsWithoutUncertainties(points);
+}
+
+void TRovavAza::AddPointsWithoutUncertainties(std::span<const DataPoint> points) {
   const long long rows =
       static_cast<long long>(num_points_) + static_cast<long long>(points.size());
   if (rows > std::numeric_limits<int>::max()) throw EKovixMatrixError("AddPoints: too many points");
@@ -60,6 +67,23 @@ void TRovavAza::AddPoints(std::span<const DataPoint> points) {
     spline_valid_ = false;
     spline_sorted_ = false;
   }
+}
+
+void TRovavAza::AddPoints(std::span<const DataPoint> points, std::span<const double> dy) {
+  if (dy.size() != points.size()) throw EKovixMath2Error("AddPoints: every point needs its dy");
+  if (points.empty()) return;
+  if (num_points_ > 0 && !HasUncertainties()) RefuseMixedUncertainties();
+  for (const double v : dy)
+    if (!(v > 0) || !std::isfinite(v))
+      throw EKovixMath2Error("AddPoints: every dy must be positive and finite");
+  // Room for the dy first, so that a failure leaves the store as it was.
+  dy_.reserve(dy_.size() + dy.size());
+  AddPointsWithoutUncertainties(points);
+  dy_.insert(dy_.end(), dy.begin(), dy.end());
+}
+
+void TRovavAza::RefuseMixedUncertainties() {
+  throw EKovixMath2Error("AddPoints: the points carry dy either all or none");
 }
 
 void TRovavAza::AccumulateSums(double x, double y) {

@@ -72,10 +72,20 @@ class TRovavAza {
   // Adds the points in order, as AddPoint one by one would, with the table grown once. All or
   // nothing as AddPoint.
   void AddPoints(std::span<const DataPoint> points);
+  // The same, each point with the standard uncertainty of its y (dy[i] for points[i], each
+  // positive and finite). The store holds a dy for every point or for none: adding points with
+  // dy to points without (or, by the overload above or AddPoint, without dy to points with) is
+  // refused with EKovixMath2Error, as is a dy that is not positive and finite; nothing changes
+  // then.
+  void AddPoints(std::span<const DataPoint> points, std::span<const double> dy);
   // Forgets all points; the table keeps its capacity, zeroed.
   void ClearData();
 
   int NumPoints() const { return num_points_; }
+  // Whether the points carry uncertainties, and the dy of rows 1..NumPoints in input order
+  // (empty when they do not).
+  bool HasUncertainties() const { return !dy_.empty(); }
+  std::span<const double> Uncertainties() const { return dy_; }
   // Smallest x added since the last clear; EmptyMinX when there is none.
   double MinX() const { return min_x_; }
 
@@ -152,16 +162,19 @@ class TRovavAza {
 
   // Value of the smoothing spline at x; the spline is computed first when the points or the
   // smoothing factor changed since. valid is false and the result 0 outside the first..last
-  // knot. FitQual receives the spline's coefficient of determination. Throws EKovixMath2Error
-  // for fewer than two points or repeated x values; a failed computation is tried again on the
-  // next evaluation. A NaN x raises EInvalidOp, a value beyond the double range EOverflow.
+  // knot. FitQual receives the spline's coefficient of determination. With uncertainties each
+  // point counts with its dy in the criterion Σ ((g(x) − y)/dy)² ≤ S, S the factor times the
+  // weighted line's χ², and FitQual is the weighted coefficient of determination. Throws
+  // EKovixMath2Error for fewer than two points or repeated x values; a failed computation is tried
+  // again on the next evaluation. A NaN x raises EInvalidOp, a value beyond the double range
+  // EOverflow.
   double SmoothSplineValue(double x, double& FitQual, bool& valid);
   // The statistics of that spline (see SmoothingSplineStatistics): its parameter p, tr A, σ̂²,
-  // GCV, and the fitted value and leverage of every knot, the knots in ascending x (unit
-  // weights). Computes the spline first when needed, as SmoothSplineValue does; asked for only
-  // here, never while the spline is computed. Throws EKovixMath2Error as SmoothSplineValue does,
-  // and where the spline has no positive parameter: the factor 0 or two points (it interpolates,
-  // n − tr A = 0), or a result the solver mended by combining two parameters.
+  // GCV, and the fitted value and leverage of every knot, the knots in ascending x (the points'
+  // dy, or unit weights). Computes the spline first when needed, as SmoothSplineValue does; asked
+  // for only here, never while the spline is computed. Throws EKovixMath2Error as SmoothSplineValue
+  // does, and where the spline has no positive parameter: the factor 0 or two points (it
+  // interpolates, n − tr A = 0), or a result the solver mended by combining two parameters.
   SplineStatistics SmoothSplineStatistics();
 
  private:
@@ -171,10 +184,15 @@ class TRovavAza {
   // accumulated from the table, in the order the points came, when the sums are next read. The
   // same terms in the same order give the same sums as accumulating them at once.
   void AccumulateSums(double x, double y);
+  void AddPointsWithoutUncertainties(std::span<const DataPoint> points);
+  [[noreturn]] static void RefuseMixedUncertainties();
   void SyncDeferredSums() const;
 
   TMatrix point_table_;
   int num_points_ = 0;
+  // Beside the table rather than a third column of it: the table's two columns are the
+  // export's and every reader's layout.
+  std::vector<double> dy_;
   double min_x_ = EmptyMinX;
   // True once two x values differ. All x equal is exactly the case of a zero determinant in
   // the transformed fits, whose sums alone cannot tell it from rounding noise.

@@ -69,7 +69,10 @@ void TRovavAza::CalcSmoothSpline() {
   SolveSplinePieces(1, n, xs, ys, spline_weights_,
                     UncheckedDouble(spline_line_residual_ * static_cast<Ext>(smoothing_factor_)),
                     spline_a_, spline_b_, spline_c_, spline_d_, spline_work_);
-  const double q = SplineResidualSum(Knots(xs, n), Knots(ys, n), Knots(spline_a_, n));
+  const double q = HasUncertainties()
+                       ? SplineResidualSum(Knots(xs, n), Knots(ys, n), Knots(spline_weights_, n),
+                                           Knots(spline_a_, n))
+                       : SplineResidualSum(Knots(xs, n), Knots(ys, n), Knots(spline_a_, n));
   spline_fit_quality_ = SplineGoodnessOfFit(spline_spread_, q);
   check.Check();
   spline_valid_ = true;
@@ -94,22 +97,44 @@ void TRovavAza::PrepareSmoothSpline() {
     ResizeOnHugePages(*v, size);
   }
   auto points = [count](std::vector<double>& v) { return std::span<double>(v).subspan(1, count); };
-  SortPointsByX(point_table_.Column(1).first(count), point_table_.Column(2).first(count),
-                points(xs), points(ys), points(spline_a_), points(spline_b_), points(spline_c_),
-                points(spline_d_));
+  if (HasUncertainties()) {
+    // Sorted with each point's row number in place of y, so that y and dy follow together.
+    ResizeOnHugePages(spline_weights_, size);
+    for (std::size_t i = 0; i < count; ++i) spline_weights_[i + 1] = static_cast<double>(i);
+    SortPointsByX(point_table_.Column(1).first(count), points(spline_weights_), points(xs),
+                  points(ys), points(spline_a_), points(spline_b_), points(spline_c_),
+                  points(spline_d_));
+    const std::span<const double> y = point_table_.Column(2);
+    for (std::size_t s = 1; s <= count; ++s) {
+      const std::size_t row = static_cast<std::size_t>(ys[s]);
+      ys[s] = y[row];
+      spline_weights_[s] = dy_[row];
+    }
+  } else {
+    SortPointsByX(point_table_.Column(1).first(count), point_table_.Column(2).first(count),
+                  points(xs), points(ys), points(spline_a_), points(spline_b_), points(spline_c_),
+                  points(spline_d_));
+    spline_weights_.assign(size, 1.0);
+  }
 
   if (!spline_x_) spline_x_ = std::make_unique<TVector>();
   if (!spline_y_) spline_y_ = std::make_unique<TVector>();
   spline_x_->SetNrOfElem(num_points_);
   spline_y_->SetNrOfElem(num_points_);
-  spline_weights_.assign(size, 1.0);
 
   for (std::size_t s = 1; s <= count; ++s) {
     spline_x_->SetElem(static_cast<int>(s), xs[s]);
     spline_y_->SetElem(static_cast<int>(s), ys[s]);
   }
-  LineResidualAndSpread(Knots(xs, num_points_), Knots(ys, num_points_), k, d, MeanY(),
-                        spline_line_residual_, spline_spread_);
+  if (HasUncertainties()) {
+    // The weighted line's χ² scales the smoothing, so that the factor 1 is still that line.
+    WeightedLineAndSpread(Knots(xs, num_points_), Knots(ys, num_points_),
+                          Knots(spline_weights_, num_points_), spline_line_residual_,
+                          spline_spread_);
+  } else {
+    LineResidualAndSpread(Knots(xs, num_points_), Knots(ys, num_points_), k, d, MeanY(),
+                          spline_line_residual_, spline_spread_);
+  }
   // Kept only when sound: a sum that overflowed raises its error at the end of this computation
   // and again at the next.
   spline_sorted_ = !std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);

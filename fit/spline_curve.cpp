@@ -79,6 +79,47 @@ double SplineResidualSum(std::span<const double> xs, std::span<const double> ys,
   return sum.Value();
 }
 
+double SplineResidualSum(std::span<const double> xs, std::span<const double> ys,
+                         std::span<const double> dys, std::span<const double> values) {
+  CompensatedSum<double> sum;
+  std::size_t g = 0;
+  for (std::size_t j = 0; j < xs.size(); ++j) {
+    if (j > 0 && xs[j] != xs[j - 1]) ++g;
+    const double r = (ys[j] - values[g]) / dys[j];
+    sum.Add(r * r);
+  }
+  return sum.Value();
+}
+
+void WeightedLineAndSpread(std::span<const double> xs, std::span<const double> ys,
+                           std::span<const double> dys, double& chi2, double& spread) {
+  // The weighted normal equations centred on the weighted means, in extended precision.
+  Ext sw = 0, swx = 0, swy = 0;
+  for (std::size_t j = 0; j < xs.size(); ++j) {
+    const Ext w = 1 / Square(Ext(dys[j]));
+    sw += w;
+    swx += w * xs[j];
+    swy += w * ys[j];
+  }
+  const Ext mx = swx / sw, my = swy / sw;
+  Ext sxx = 0, sxy = 0, syy = 0;
+  for (std::size_t j = 0; j < xs.size(); ++j) {
+    const Ext w = 1 / Square(Ext(dys[j]));
+    const Ext dx = xs[j] - mx, dy = ys[j] - my;
+    sxx += w * dx * dx;
+    sxy += w * dx * dy;
+    syy += w * dy * dy;
+  }
+  const Ext slope = sxx > 0 ? sxy / sxx : 0;
+  Ext sum = 0;
+  for (std::size_t j = 0; j < xs.size(); ++j) {
+    const Ext r = (ys[j] - my - slope * (xs[j] - mx)) / dys[j];
+    sum += r * r;
+  }
+  chi2 = UncheckedDouble(sum);
+  spread = UncheckedDouble(syy);
+}
+
 double SplineGoodnessOfFit(double spread, double residual) {
   if (spread == 0) return residual;
   // On badly conditioned knots (x values a hair apart) the solver can leave a residual above the

@@ -22,6 +22,11 @@ struct SplinePieces {
 void LineResidualAndSpread(std::span<const double> xs, std::span<const double> ys, double k,
                            double d, double mean, double& line_residual, double& spread);
 
+// With uncertainties: χ² = Σ ((y − ŷ)/dy)² of the weighted least-squares line and the weighted
+// spread Σ w·(y − ȳ_w)², w = 1/dy², in extended precision. Overflows raise the flag only.
+void WeightedLineAndSpread(std::span<const double> xs, std::span<const double> ys,
+                           std::span<const double> dys, double& chi2, double& spread);
+
 // PenalizedCubicSpline on the knots n1..n2 with pieces into a, b, c, d, then b and d of the last
 // knot set to 0: it has no piece of its own, and an evaluation there multiplies them by t = 0,
 // which must not meet a non-finite leftover of an earlier computation. Throws as
@@ -41,6 +46,9 @@ double SplineValue(const SplinePieces& spline, double x, bool& valid);
 // close to the exact sum of the rounded terms as a running sum in extended precision, faster.
 double SplineResidualSum(std::span<const double> xs, std::span<const double> ys,
                          std::span<const double> values);
+// Σ ((y − ĝ)/dy)², the same with each point's uncertainty.
+double SplineResidualSum(std::span<const double> xs, std::span<const double> ys,
+                         std::span<const double> dys, std::span<const double> values);
 
 // The goodness of fit (spread − RSS)/spread clamped to [0, 1]; with all y equal (spread 0) the
 // residual sum itself. Overflows raise the flag only (the caller checks).

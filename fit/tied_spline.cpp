@@ -36,6 +36,7 @@ struct MergedSmoothingSpline::State {
   int merged_groups = 0;
   std::vector<double> knots, means, dy;
   std::vector<int> counts;
+  std::vector<double> weights;  // with uncertainties: Σ 1/dy² of each group
   // The pieces as the store keeps them: for the piece from knot i, a + b·t + c·t² + d·t³.
   std::vector<double> a, b, c, d;
   double line_residual = 0;  // L
@@ -54,11 +55,19 @@ MergedSmoothingSpline::MergedSmoothingSpline(MergedSmoothingSpline&&) noexcept =
 MergedSmoothingSpline& MergedSmoothingSpline::operator=(MergedSmoothingSpline&&) noexcept = default;
 
 MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::span<const double> y,
-                                             double factor)
+                                             double factor, std::span<const double> dy)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   if (x.size() != y.size()) {
     throw EKovixMath2Error("MergedSmoothingSpline: x and y must have the same length");
+  }
+  const bool weighted = !dy.empty();
+  if (weighted) {
+    if (dy.size() != x.size())
+      throw EKovixMath2Error("MergedSmoothingSpline: every point needs its dy");
+    for (const double v : dy)
+      if (!(v > 0) || !std::isfinite(v))
+        throw EKovixMath2Error("MergedSmoothingSpline: every dy must be positive and finite");
   }
   if (std::isnan(factor)) throw EInvalidOp();
   if (x.size() < 2) throw EKovixMath2Error(kTooFew);
@@ -88,9 +97,21 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
   const double mean = UncheckedDouble(sum_y / static_cast<Ext>(n));
 
   // The points in ascending x, equal x in their given order, as the store sorts them.
-  std::vector<double> xs, ys, k1, v1, k2, v2;
+  std::vector<double> xs, ys, dys, k1, v1, k2, v2;
   for (std::vector<double>* v : {&xs, &ys, &k1, &v1, &k2, &v2}) ResizeOnHugePages(*v, n);
-  SortPointsByX(x, y, xs, ys, k1, v1, k2, v2);
+  if (weighted) {
+    // Sorted with each point's index in place of y, so that y and dy follow together.
+    ResizeOnHugePages(dys, n);
+    for (std::size_t i = 0; i < n; ++i) dys[i] = static_cast<double>(i);
+    SortPointsByX(x, dys, xs, ys, k1, v1, k2, v2);
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t i = static_cast<std::size_t>(ys[j]);
+      ys[j] = y[i];
+      dys[j] = dy[i];
+    }
+  } else {
+    SortPointsByX(x, y, xs, ys, k1, v1, k2, v2);
+  }
   k1 = {};
   v1 = {};
   k2 = {};
@@ -99,7 +120,10 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
   // The line's residual and the spread, term by term as the store sums them; the groups.
   double rss = 0.0;
   double total = 0.0;
-  LineResidualAndSpread(xs, ys, k, d, mean, rss, total);
+  if (weighted)
+    WeightedLineAndSpread(xs, ys, dys, rss, total);
+  else
+    LineResidualAndSpread(xs, ys, k, d, mean, rss, total);
   std::size_t groups = 1;
   for (std::size_t j = 1; j < n; ++j) groups += xs[j] != xs[j - 1];
   if (groups < 2) throw EKovixMath2Error(kTooFew);
@@ -107,6 +131,7 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
     ResizeOnHugePages(*v, groups);
   }
   s.counts.resize(groups);
+  if (weighted) s.weights.resize(groups);
   Ext within = 0;
   std::size_t g = 0;
   for (std::size_t j = 0; j < n; ++g) {
@@ -115,7 +140,20 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
     const std::size_t count = end - j;
     s.knots[g] = xs[j];
     s.counts[g] = static_cast<int>(count);
-    if (count == 1) {
+    if (weighted) {
+      Ext sum_w = 0, sum_wy = 0;
+      for (std::size_t i = j; i < end; ++i) {
+        const Ext w = 1 / Square(Ext(dys[i]));
+        sum_w += w;
+        sum_wy += w * ys[i];
+      }
+      const Ext group_mean = sum_wy / sum_w;
+      for (std::size_t i = j; i < end; ++i) within += Square((ys[i] - group_mean) / dys[i]);
+      s.means[g] = count == 1 ? ys[j] : UncheckedDouble(group_mean);
+      s.dy[g] = count == 1 ? dys[j] : UncheckedDouble(1 / std::sqrt(sum_w));
+      s.weights[g] = UncheckedDouble(sum_w);
+      if (count > 1) ++s.merged_groups;
+    } else if (count == 1) {
       s.means[g] = ys[j];
       s.dy[g] = 1.0;
     } else {
@@ -139,7 +177,7 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
   SolveSplinePieces(0, last, s.knots, s.means, s.dy, s.target, s.a, s.b, s.c, s.d, s.work);
   s.p = s.work.p_known && s.work.last_p > 0 ? s.work.last_p : 0.0;
   // Over the original points, as the store's.
-  s.residual = SplineResidualSum(xs, ys, s.a);
+  s.residual = weighted ? SplineResidualSum(xs, ys, dys, s.a) : SplineResidualSum(xs, ys, s.a);
   s.quality = SplineGoodnessOfFit(total, s.residual);
   check.Check();
 }
@@ -226,6 +264,13 @@ SplineStatistics MergedSmoothingSpline::Statistics() const {
 
 double MergedSmoothingSpline::PointLeverage(const SplineStatistics& stats, int g) const {
   return stats.leverage.at(static_cast<std::size_t>(g)) / Count(g);
+}
+
+double MergedSmoothingSpline::PointLeverage(const SplineStatistics& stats, int g, double dy) const {
+  const State& s = *state_;
+  if (s.weights.empty()) return PointLeverage(stats, g);
+  const std::size_t at = static_cast<std::size_t>(g);
+  return UncheckedDouble(stats.leverage.at(at) / (Square(Ext(dy)) * s.weights.at(at)));
 }
 
 double MergedSmoothingSpline::BandVarianceFactor(double x) const {

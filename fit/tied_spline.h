@@ -32,7 +32,14 @@ class MergedSmoothingSpline {
   // The points in any order. Throws EKovixMath2Error for x and y of different lengths or fewer
   // than two distinct x; EInvalidOp for a NaN (x, y or factor) and the floating-point errors of
   // the store's line fit for other non-finite values; EMathError where the arithmetic overflows.
-  MergedSmoothingSpline(std::span<const double> x, std::span<const double> y, double factor);
+  //
+  // With `dy` (one for each point, each positive and finite) every point counts with its weight
+  // w = 1/dy²: a group's knot has the weighted mean and the weight Σw (dy = 1/√Σw), W is
+  // Σ w·(y − group mean)², L the weighted line's χ², the residual sum Σ w·(y − ĝ)² and the
+  // goodness of fit the weighted coefficient of determination; the identity above holds with the
+  // weights, so the criterion stays the store's with uncertainties.
+  MergedSmoothingSpline(std::span<const double> x, std::span<const double> y, double factor,
+                        std::span<const double> dy = {});
   ~MergedSmoothingSpline();
   MergedSmoothingSpline(MergedSmoothingSpline&&) noexcept;
   MergedSmoothingSpline& operator=(MergedSmoothingSpline&&) noexcept;
@@ -76,6 +83,8 @@ class MergedSmoothingSpline {
   SplineStatistics Statistics() const;
   // The leverage of each original point of group g, from statistics of this spline.
   double PointLeverage(const SplineStatistics& stats, int g) const;
+  // The same for a point of group g with the uncertainty dy: A_gg·w/Σw over the group.
+  double PointLeverage(const SplineStatistics& stats, int g, double dy) const;
   // Var(g(x)|y)/σ² for a unit-weight point, any x within the knots (see ::BandVarianceFactor):
   // at the knot of group g it is A_gg / Count(g). The statistics are computed on the first call
   // and kept. Throws as Statistics() and ::BandVarianceFactor.

@@ -31,7 +31,7 @@ long double WeightedFit::Value(long double u) const {
 
 WeightedFit FitWeighted(const WeightedFitInput& in) {
   const int p = in.order;
-  if (p < 1 || p > kMaxOrder) Refuse("FitWeighted: order must lie in 1..10");
+  if (p < 0 || p > kMaxOrder) Refuse("FitWeighted: order must lie in 0..10");
   const std::size_t n = in.x.size();
   if (in.y.size() != n || in.dy.size() != n) Refuse("FitWeighted: x, y and dy differ in length");
   if (n < 2) Refuse("FitWeighted: not enough data points");

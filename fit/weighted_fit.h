@@ -18,7 +18,7 @@
 struct WeightedFitInput {
   std::span<const double> x, y, dy;  // dy each positive and finite
   Coordinate u = Coordinate::Same, z = Coordinate::Same;
-  int order = 1;  // 1..10
+  int order = 1;  // 0..10
 };
 
 struct WeightedFit {
@@ -36,7 +36,7 @@ struct WeightedFit {
   long double Value(long double u) const;
 };
 
-// Throws EKovixMath2Error for an order outside 1..10, spans of different lengths, fewer than two
+// Throws EKovixMath2Error for an order outside 0..10, spans of different lengths, fewer than two
 // points, a dy not positive and finite, or a decomposition that does not converge; EInvalidOp,
 // EZeroDivide or EOverflow where a point's coordinates are not finite numbers (ln of x ≤ 0, 1/0).
 WeightedFit FitWeighted(const WeightedFitInput& input);

@@ -114,12 +114,18 @@ enum class Field { kNumber, kMissing, kBad };
 }  // namespace
 
 std::optional<ColumnChoice> ParseColumnChoice(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
-    return std::nullopt;
-  ColumnChoice c{std::string(Trim(text.substr(0, comma))),
-                 std::string(Trim(text.substr(comma + 1)))};
-  if (c.x.empty() || c.y.empty()) return std::nullopt;
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    parts.emplace_back(Trim(text.substr(from, comma - from)));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  for (const std::string& part : parts)
+    if (part.empty()) return std::nullopt;
+  ColumnChoice c{parts[0], parts[1]};
+  if (parts.size() == 3) c.dy = parts[2];
   return c;
 }
 

@@ -77,7 +77,8 @@ struct ColumnChoice {
   bool Given() const { return !x.empty() || !y.empty(); }
 };
 
-// "X,Y" as a user writes it on the command line; nullopt unless both parts are there.
+// "X,Y" or "X,Y,DY" as a user writes it on the command line; nullopt unless each part is
+// there.
 std::optional<ColumnChoice> ParseColumnChoice(std::string_view text);
 
 // Either the points (at least one, in file order) or one message; never both.

@@ -13,9 +13,9 @@ namespace {
 // cache while it is filled.
 constexpr std::size_t kBlockSize = 64 * 1024;
 // The longest shortest text of a double is 24 characters ("-2.2250738585072014e-308"); a line
-// holds two, a separator and CR LF. Rounded up for safety.
+// holds up to three (x, y, dy), their separators and CR LF. Rounded up for safety.
 constexpr std::size_t kNumberRoom = 32;
-constexpr std::size_t kLineRoom = 2 * kNumberRoom + 3;
+constexpr std::size_t kLineRoom = 3 * kNumberRoom + 4;
 
 constexpr std::string_view kAscTitle = "Data exported from Kovix TRovavAza";
 
@@ -25,19 +25,20 @@ struct LayoutText {
   std::string_view lineEnd;
 };
 
-LayoutText TextOf(PointsLayout layout) {
+LayoutText TextOf(PointsLayout layout, bool withDy) {
   switch (layout) {
     case PointsLayout::Tab:
-      return {"x\ty\n", '\t', "\n"};
+      return {withDy ? "x\ty\tdy\n" : "x\ty\n", '\t', "\n"};
     case PointsLayout::Asc:
-      return {
-          "\t;nr. of rows\r\nFALSE TRUE FALSE\t;row attributes, column names, row names\r\n"
-          "x   y\r\n",
-          '\t', "\r\n"};
+      return {withDy ? "\t;nr. of rows\r\nFALSE TRUE FALSE\t;row attributes, column names, row "
+                       "names\r\nx   y   dy\r\n"
+                     : "\t;nr. of rows\r\nFALSE TRUE FALSE\t;row attributes, column names, row "
+                       "names\r\nx   y\r\n",
+              '\t', "\r\n"};
     case PointsLayout::Csv:
       break;
   }
-  return {"x,y\n", ',', "\n"};
+  return {withDy ? "x,y,dy\n" : "x,y\n", ',', "\n"};
 }
 
 char* Append(char* out, std::string_view text) {
@@ -53,15 +54,16 @@ char* AppendNumber(char* out, double value) {
 // Formats the whole text into blocks of kBlockSize and hands each to `sink`, which returns
 // whether it took it.
 template <class Sink>
-bool FormatPoints(std::span<const double> x, std::span<const double> y, PointsLayout layout,
-                  Sink&& sink) {
-  const LayoutText text = TextOf(layout);
+bool FormatPoints(std::span<const double> x, std::span<const double> y, std::span<const double> dy,
+                  PointsLayout layout, Sink&& sink) {
+  const bool withDy = !dy.empty();
+  const LayoutText text = TextOf(layout, withDy);
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBlockSize + kLineRoom);
   char* const begin = buffer.get();
   char* out = begin;
   if (layout == PointsLayout::Asc) {
     out = Append(out, kAscTitle);
-    out = Append(out, "\r\n2\t;nr. of columns\r\n");
+    out = Append(out, withDy ? "\r\n3\t;nr. of columns\r\n" : "\r\n2\t;nr. of columns\r\n");
     out = std::to_chars(out, out + kNumberRoom, x.size()).ptr;
   }
   out = Append(out, text.header);
@@ -69,6 +71,10 @@ bool FormatPoints(std::span<const double> x, std::span<const double> y, PointsLa
     out = AppendNumber(out, x[i]);
     *out++ = text.separator;
     out = AppendNumber(out, y[i]);
+    if (withDy) {
+      *out++ = text.separator;
+      out = AppendNumber(out, dy[i]);
+    }
     out = Append(out, text.lineEnd);
     if (std::size_t(out - begin) >= kBlockSize) {
       if (!sink(begin, std::size_t(out - begin))) return false;
@@ -110,20 +116,22 @@ PointsLayout PointsLayoutFor(std::string_view path) {
   return PointsLayout::Csv;
 }
 
-bool WritePoints(int fd, std::span<const double> x, std::span<const double> y,
-                 PointsLayout layout) {
-  if (x.size() != y.size()) {
+bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout,
+                 std::span<const double> dy) {
+  if (x.size() != y.size() || (!dy.empty() && dy.size() != x.size())) {
     errno = EINVAL;
     return false;
   }
-  return FormatPoints(
-      x, y, layout, [fd](const char* data, std::size_t size) { return WriteAll(fd, data, size); });
+  return FormatPoints(x, y, dy, layout, [fd](const char* data, std::size_t size) {
+    return WriteAll(fd, data, size);
+  });
 }
 
-std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout) {
+std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout,
+                       std::span<const double> dy) {
   std::string text;
-  if (x.size() != y.size()) return text;
-  FormatPoints(x, y, layout, [&text](const char* data, std::size_t size) {
+  if (x.size() != y.size() || (!dy.empty() && dy.size() != x.size())) return text;
+  FormatPoints(x, y, dy, layout, [&text](const char* data, std::size_t size) {
     text.append(data, size);
     return true;
   });

@@ -37,7 +37,11 @@ PointsLayout PointsLayoutFor(std::string_view path);
 // interrupted ones; leaves it open. `x` and `y` have the same size; otherwise nothing is written
 // and errno is EINVAL. Returns false with errno set when a write fails; what was written before
 // stays.
-bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout);
+// With `dy` (the points' uncertainties, same size) each line has a third number and the header
+// a third name "dy" (the Asc layout: three columns), which the reader finds again by its name.
+bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout,
+                 std::span<const double> dy = {});
 
 // The text WritePoints writes; empty when the sizes differ.
-std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout);
+std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout,
+                       std::span<const double> dy = {});

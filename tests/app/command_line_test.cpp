@@ -36,6 +36,7 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
     std::string x{}, y{};  // --columns
     int width = 0, height = 0;
     double scale = 2;
+    std::string dy{};  // --columns X,Y,DY; without it a dy column is looked for
   };
   const Case cases[] = {
       {{}, Action::Window, "", ""},
@@ -62,6 +63,18 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
       {{"--columns", "2,3", "--fit", "lin", "d.csv"}, Action::Fit, "d.csv", "lin", 0, 0, "2", "3"},
       {{"--fit", "lin", "--columns=a,b", "d.csv"}, Action::Fit, "d.csv", "lin", 0, 0, "a", "b"},
       {{"d.csv", "--columns", "x,y"}, Action::Window, "d.csv", "", 0, 0, "x", "y"},
+      {{"--fit", "lin", "d.csv", "--columns", "t,signal,dsignal"},
+       Action::Fit,
+       "d.csv",
+       "lin",
+       0,
+       0,
+       "t",
+       "signal",
+       0,
+       0,
+       2,
+       "dsignal"},
       // Pictures.
       {{"--plot", "a.png", "lin", "d.csv"}, Action::Plot, "d.csv", "lin"},
       {{"--plot", "a.SVG", "none", "d.csv", "--size", "800x600"},
@@ -102,7 +115,7 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
       {{"--help", "x"}, Action::Usage, "", ""},
       {{"--fit", "lin", "d.csv", "--columns"}, Action::Usage, "", ""},
       {{"--fit", "lin", "d.csv", "--columns", "a"}, Action::Usage, "", ""},
-      {{"--fit", "lin", "d.csv", "--columns", "a,b,c"}, Action::Usage, "", ""},
+      {{"--fit", "lin", "d.csv", "--columns", "a,b,c,d"}, Action::Usage, "", ""},
       {{"--fit", "lin", "d.csv", "--columns", "a,b", "--columns", "a,b"}, Action::Usage, "", ""},
       {{"--columns", "a,b"}, Action::Usage, "", ""},
       {{"--help", "--columns", "a,b"}, Action::Usage, "", ""},
@@ -135,6 +148,8 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
     EXPECT_EQ(r.Model.model.factor, c.factor) << shown;
     EXPECT_EQ(r.Columns.x, c.x) << shown;
     EXPECT_EQ(r.Columns.y, c.y) << shown;
+    EXPECT_EQ(r.Columns.dy, c.dy) << shown;
+    EXPECT_EQ(r.Columns.findDy, c.dy.empty()) << shown;
     EXPECT_EQ(r.Width, c.width) << shown;
     EXPECT_EQ(r.Height, c.height) << shown;
     EXPECT_EQ(r.Scale, c.scale) << shown;

@@ -126,7 +126,7 @@ TEST(FitWeighted, RefusesWhatIsNoFit) {
   }
   const std::vector<double> dy = {1, 1, 1, 1}, three = {1, 1, 1};
   EXPECT_THROW(FitWeighted({x, y, three}), EKovixMath2Error);
-  EXPECT_THROW(FitWeighted({x, y, dy, Coordinate::Same, Coordinate::Same, 0}), EKovixMath2Error);
+  EXPECT_THROW(FitWeighted({x, y, dy, Coordinate::Same, Coordinate::Same, -1}), EKovixMath2Error);
   EXPECT_THROW(FitWeighted({x, y, dy, Coordinate::Same, Coordinate::Same, 11}), EKovixMath2Error);
   EXPECT_THROW(FitWeighted({std::span(x).first(1), std::span(y).first(1), std::span(dy).first(1)}),
                EKovixMath2Error);

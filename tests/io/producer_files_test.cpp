@@ -283,10 +283,12 @@ TEST(ParseDataText, EncodingsAndTheSeparatorHint) {
             "Zahl.\n\"3,\\xFF\\xC3(\"");
 }
 
-TEST(ParseColumnChoice, ReadsXCommaY) {
+TEST(ParseColumnChoice, ReadsXCommaYAndDy) {
   EXPECT_EQ(ParseColumnChoice("zeit,2")->x, "zeit");
   EXPECT_EQ(ParseColumnChoice("zeit, 2")->y, "2");
-  for (const char* bad : {"", "x", "x,", ",y", "a,b,c"})
+  EXPECT_EQ(ParseColumnChoice("zeit, 2")->dy, "");
+  EXPECT_EQ(ParseColumnChoice("t,signal, dsignal")->dy, "dsignal");
+  for (const char* bad : {"", "x", "x,", ",y", "a,b,", "a,,c", "a,b,c,d"})
     EXPECT_FALSE(ParseColumnChoice(bad)) << bad;
 }
 
