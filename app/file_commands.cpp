@@ -98,6 +98,12 @@ void TFrmMain::SavePointsCommand() {
       DialogFolder().empty() ? "punkte.csv" : DialogFolder() + "/punkte.csv";
   const std::string path = AskSaveFileName("Werte-Tabelle speichern", suggested, kPointsFilters);
   if (path.empty()) return;
+  if (Stats1.HasUncertainties() && PointsLayoutFor(path) == PointsLayout::Asc) {
+    InformationBox(
+        "Eine .asc-Datei hat keine Spalte für die Unsicherheiten dy: bitte als .csv, "
+        ".tsv oder .txt speichern.");
+    return;
+  }
   const auto& table = Stats1.PointTable();
   WriteFileWhole(path, [&](int fd) {
     return WritePoints(fd, table.Column(1).first(std::size_t(n)),

@@ -30,11 +30,10 @@ LayoutText TextOf(PointsLayout layout, bool withDy) {
     case PointsLayout::Tab:
       return {withDy ? "x\ty\tdy\n" : "x\ty\n", '\t', "\n"};
     case PointsLayout::Asc:
-      return {withDy ? "\t;nr. of rows\r\nFALSE TRUE FALSE\t;row attributes, column names, row "
-                       "names\r\nx   y   dy\r\n"
-                     : "\t;nr. of rows\r\nFALSE TRUE FALSE\t;row attributes, column names, row "
-                       "names\r\nx   y\r\n",
-              '\t', "\r\n"};
+      return {
+          "\t;nr. of rows\r\nFALSE TRUE FALSE\t;row attributes, column names, row "
+          "names\r\nx   y\r\n",
+          '\t', "\r\n"};
     case PointsLayout::Csv:
       break;
   }
@@ -63,7 +62,7 @@ bool FormatPoints(std::span<const double> x, std::span<const double> y, std::spa
   char* out = begin;
   if (layout == PointsLayout::Asc) {
     out = Append(out, kAscTitle);
-    out = Append(out, withDy ? "\r\n3\t;nr. of columns\r\n" : "\r\n2\t;nr. of columns\r\n");
+    out = Append(out, "\r\n2\t;nr. of columns\r\n");
     out = std::to_chars(out, out + kNumberRoom, x.size()).ptr;
   }
   out = Append(out, text.header);
@@ -102,6 +101,13 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// The export's layout has two columns only: uncertainties are not dropped silently.
+bool Writable(std::span<const double> x, std::span<const double> y, std::span<const double> dy,
+              PointsLayout layout) {
+  if (x.size() != y.size()) return false;
+  return dy.empty() || (dy.size() == x.size() && layout != PointsLayout::Asc);
+}
+
 }  // namespace
 
 PointsLayout PointsLayoutFor(std::string_view path) {
@@ -118,7 +124,7 @@ PointsLayout PointsLayoutFor(std::string_view path) {
 
 bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout,
                  std::span<const double> dy) {
-  if (x.size() != y.size() || (!dy.empty() && dy.size() != x.size())) {
+  if (!Writable(x, y, dy, layout)) {
     errno = EINVAL;
     return false;
   }
@@ -130,7 +136,7 @@ bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, P
 std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout,
                        std::span<const double> dy) {
   std::string text;
-  if (x.size() != y.size() || (!dy.empty() && dy.size() != x.size())) return text;
+  if (!Writable(x, y, dy, layout)) return text;
   FormatPoints(x, y, dy, layout, [&text](const char* data, std::size_t size) {
     text.append(data, size);
     return true;

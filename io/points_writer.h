@@ -38,7 +38,8 @@ PointsLayout PointsLayoutFor(std::string_view path);
 // and errno is EINVAL. Returns false with errno set when a write fails; what was written before
 // stays.
 // With `dy` (the points' uncertainties, same size) each line has a third number and the header
-// a third name "dy" (the Asc layout: three columns), which the reader finds again by its name.
+// a third name "dy", which the reader finds again by its name. The Asc layout has no room for
+// it: refused as sizes that differ are.
 bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout,
                  std::span<const double> dy = {});
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <fstream>
@@ -491,6 +492,165 @@ TEST(FitReport, PictureWithBand) {
     EXPECT_GT(fill, 200) << model;
     EXPECT_GT(lines, 400) << model;  // two lines across the chart
     EXPECT_EQ(none.pixelColor(0, 0), band.pixelColor(0, 0));
+  }
+}
+
+// A lab file's shape: a reading and its standard uncertainty on each line (30 points of a
+// decay with dy from 0.05 to 0.45), and the references R 4.2 gives for it:
+// lm(signal ~ poly(t, k, raw = TRUE), weights = 1/dsignal^2) with summary, confint, AIC, BIC, and
+// lm(log(signal) ~ t, weights = (signal/dsignal)^2) for the exponential.
+constexpr const char* kLabFile =
+    "t,signal,dsignal\n0.5,2.14269,0.05\n1,2.09813,0.15\n1.5,1.84051,0.25\n2,1.67136,0.35\n"
+    "2.5,1.25607,0.45\n3,1.56459,0.05\n3.5,1.6499,0.15\n4,1.50366,0.25\n4.5,1.68122,0.35\n"
+    "5,1.35674,0.45\n5.5,1.19621,0.05\n6,1.14094,0.15\n6.5,0.63787,0.25\n7,1.29921,0.35\n"
+    "7.5,1.17718,0.45\n8,0.92733,0.05\n8.5,0.60516,0.15\n9,0.38251,0.25\n9.5,0.46965,0.35\n"
+    "10,0.53558,0.45\n10.5,0.72929,0.05\n11,0.67721,0.15\n11.5,0.78659,0.25\n12,0.40582,0.35\n"
+    "12.5,0.74563,0.45\n13,0.60426,0.05\n13.5,0.46482,0.15\n14,0.9743,0.25\n14.5,0.72203,0.35\n"
+    "15,1.04945,0.45\n";
+
+TEST(FitReport, WeightedFitsAgreeWithRAndScipy) {
+  struct Reference {
+    const char* model;
+    std::vector<double> estimate, error;  // in the report's order, skaliert
+    double sigma, aic, bic;               // bic NaN: not compared (R's is of ln y)
+    int df;
+  };
+  const Reference refs[] = {
+      {"lin",
+       {-0.11842397750970214, 1.98995807389834622},
+       {0.0073510015954534767, 0.0595611311872314628},
+       1.6785307312643869,
+       22.611939326561668,
+       26.815531471548134,
+       28},
+      {"poly:2",
+       {2.2531069317995156, -0.24330416375303857, 0.0090740044819299405},
+       {0.042357929544875751, 0.014460823265539798, 0.001014594792726558},
+       0.85870760196162632,
+       -16.693829268991294,
+       -11.089039742342672,
+       27},
+      {"poly:3",
+       {2.2588905699892887, -0.24930098978121706, 0.010194438056077596, -5.4111195290357776e-05},
+       {0.0537013168358019544, 0.0362858092365407683, 0.0062816369643400221, 0.0002992385095931871},
+       0.8745156547804902,
+       -14.731535596852183,
+       -7.7255486885414051,
+       26},
+      {"expon",
+       {0.79564238179423041, -0.10498845575822147},
+       {0.0197654811771930186, 0.0039890189827129271},
+       std::nan(""),
+       -8.0134881412005257,
+       std::nan(""),
+       28},
+  };
+  TemporaryWorkDir dir;
+  std::ofstream(dir.File("lab.csv")) << kLabFile;
+  const double z975 = 1.959963984540054;  // the normal quantile of scipy's absolute_sigma
+  for (const Reference& ref : refs) {
+    SCOPED_TRACE(ref.model);
+    const Outcome out = RunArgs({"--fit", ref.model, dir.File("lab.csv"), "--json", "--band"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    const QJsonObject j = Json(out.out);
+    const QJsonArray scaled = j["parameters"].toArray(), fromDy = j["parameters_aus_dy"].toArray();
+    EXPECT_EQ(j["errors"].toString(), "skaliert");
+    const int df = j["fit"]["df_residual"].toInt();
+    ASSERT_EQ(df, ref.df);
+    const double chi2 = j["fit"]["chi2"].toDouble();
+    const double sigma = std::sqrt(chi2 / df);
+    if (!std::isnan(ref.sigma)) EXPECT_NEAR(sigma, ref.sigma, 1e-12 * ref.sigma);
+    EXPECT_NEAR(j["fit"]["reduced_chi2"].toDouble(), chi2 / df, 1e-15 * chi2);
+    EXPECT_NEAR(j["fit"]["aic"].toDouble(), ref.aic, 1e-11 * std::fabs(ref.aic));
+    if (!std::isnan(ref.bic))
+      EXPECT_NEAR(j["fit"]["bic"].toDouble(), ref.bic, 1e-11 * std::fabs(ref.bic));
+    const boost::math::students_t student(df);
+    const double t975 = boost::math::quantile(student, 0.975);
+    for (std::size_t i = 0; i < ref.estimate.size(); ++i) {
+      const QJsonObject a = scaled[int(i)].toObject(), b = fromDy[int(i)].toObject();
+      const double e = ref.estimate[i], se = ref.error[i];
+      EXPECT_NEAR(a["estimate"].toDouble(), e, 1e-11 * std::fabs(e)) << i;
+      EXPECT_NEAR(a["standard_error"].toDouble(), se, 1e-11 * se) << i;
+      EXPECT_NEAR(a["low"].toDouble(), e - t975 * se, 1e-11 * se) << i;
+      // aus dy: the covariance without χ²/ν, the normal quantile.
+      const double absolute = se / sigma;
+      EXPECT_NEAR(b["standard_error"].toDouble(), absolute, 1e-11 * absolute) << i;
+      EXPECT_NEAR(b["high"].toDouble(), e + z975 * absolute, 1e-11 * absolute) << i;
+    }
+    // P(χ²_ν ≥ χ²) as the distribution gives it.
+    const double p = j["fit"]["chi2_p"].toDouble();
+    EXPECT_NEAR(p, boost::math::cdf(boost::math::complement(boost::math::chi_squared(df), chi2)),
+                1e-14);
+    if (std::string(ref.model) == "lin") EXPECT_LT(p, 1e-3);  // a line is too stiff for a decay
+    // Both bands; no prediction band without a new point's dy.
+    const QJsonObject band = j["band"].toArray()[5].toObject();
+    EXPECT_TRUE(band["prediction_low"].isNull());
+    const double wide = band["confidence_high"].toDouble() - band["confidence_low"].toDouble();
+    const double narrow =
+        band["confidence_high_aus_dy"].toDouble() - band["confidence_low_aus_dy"].toDouble();
+    EXPECT_GT(narrow, 0);
+    if (sigma > 1) EXPECT_GT(wide, narrow);
+  }
+  // The text names both conventions.
+  const Outcome text = RunArgs({"--fit", "lin", dir.File("lab.csv"), "--stats"});
+  for (const char* part : {"errors skaliert", "errors aus dy", "χ²/ν", "P(χ²_ν ≥ χ²)",
+                           "Covariance, aus dy:", "weighted R²"})
+    EXPECT_NE(text.out.find(part), std::string::npos) << part;
+}
+
+// dy carried to the space solved in as 1 everywhere (dy = 1 in y, y² for 1/y, |y| for ln y) is
+// the unweighted fit; a point with a huge dy counts for nothing, one with a tiny dy pins the curve
+// to it.
+TEST(FitReport, WeightsThatChangeNothingOrEverything) {
+  TemporaryWorkDir dir;
+  struct Model {
+    const char* name;
+    double (*unit)(double y);  // the dy whose dz is 1
+  };
+  const Model models[] = {{"lin", [](double) { return 1.0; }},
+                          {"parabolic", [](double) { return 1.0; }},
+                          {"poly:3", [](double) { return 1.0; }},
+                          {"log", [](double) { return 1.0; }},
+                          {"reciproc", [](double y) { return y * y; }},
+                          {"expon", [](double y) { return std::fabs(y); }}};
+  const auto write = [&](const std::string& name, const std::function<std::string(int, double)>& dy,
+                         bool skipFourth = false) {
+    std::ofstream out(dir.File(name.c_str()));
+    out << (dy ? "x,y,dy\n" : "x,y\n");
+    for (int i = 0; i < 12; ++i) {
+      const double x = 1 + i, y = 3 + 0.5 * i + 0.1 * i * i + (i % 3 ? 0.4 : -0.7);
+      if (skipFourth && i == 4) continue;
+      out << ShortestText(x) << ',' << ShortestText(y) << (dy ? "," + dy(i, y) : "") << "\n";
+    }
+  };
+  const auto fit = [&](const char* model, const std::string& file) {
+    const Outcome out = RunArgs({"--fit", model, dir.File(file.c_str()), "--json", "--residuals"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    return Json(out.out);
+  };
+  write("plain.csv", nullptr);
+  write("without.csv", nullptr, true);
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    const auto unit = [&](int, double y) { return ShortestText(m.unit(y)); };
+    write("unit.csv", unit);
+    write("huge.csv", [&](int i, double y) { return i == 4 ? "1e9" : unit(i, y); });
+    write("tiny.csv", [&](int i, double y) { return i == 4 ? "1e-7" : unit(i, y); });
+    const QJsonObject a = fit(m.name, "plain.csv"), b = fit(m.name, "unit.csv");
+    EXPECT_EQ(a["fit_quality_text"].toString(), b["fit_quality_text"].toString());
+    for (int i = 0; i < a["parameters"].toArray().size(); ++i)
+      for (const char* key : {"estimate", "standard_error", "p", "low", "high"}) {
+        const double u = a["parameters"][i][key].toDouble(), w = b["parameters"][i][key].toDouble();
+        EXPECT_NEAR(w, u, 1e-9 * std::fabs(u)) << i << key;
+      }
+    const QJsonObject h = fit(m.name, "huge.csv"), wo = fit(m.name, "without.csv");
+    for (int i = 0; i < wo["parameters"].toArray().size(); ++i) {
+      const double e = wo["parameters"][i]["estimate"].toDouble();
+      EXPECT_NEAR(h["parameters"][i]["estimate"].toDouble(), e, 1e-8 * std::fabs(e)) << i;
+    }
+    const QJsonObject t = fit(m.name, "tiny.csv");
+    EXPECT_LT(std::fabs(t["residuals"][4]["residual"].toDouble()), 1e-6);
+    EXPECT_NEAR(t["residuals"][4]["leverage"].toDouble(), 1, 1e-5);
   }
 }
 

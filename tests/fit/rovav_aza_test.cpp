@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -179,6 +180,32 @@ TEST(TRovavAza, TableGrowsBy1000RowsKeepingThePoints) {
 
 // A file's points go in with one call; the store must end exactly as after single adds.
 // (Points with x <= 0, y = 0 and tiny y exercise every guarded term.)
+// A store holds a dy for every point or for none; what it refuses changes nothing.
+TEST(TRovavAza, UncertaintiesForEveryPointOrNone) {
+  const std::vector<DataPoint> points = {{1, 2}, {2, 3}, {3, 5}};
+  const std::vector<double> dy = {0.1, 0.2, 0.3};
+  TRovavAza store;
+  store.AddPoints(points, dy);
+  EXPECT_TRUE(store.HasUncertainties());
+  EXPECT_EQ(std::vector<double>(store.Uncertainties().begin(), store.Uncertainties().end()), dy);
+  EXPECT_THROW(store.AddPoint(4, 4), EKovixMath2Error);
+  EXPECT_THROW(store.AddPoints(points), EKovixMath2Error);
+  EXPECT_EQ(store.NumPoints(), 3);
+  store.AddPoints(points, dy);
+  EXPECT_EQ(store.Uncertainties().size(), 6u);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double bad : {0.0, -1.0, nan, std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(store.AddPoints(points, std::vector<double>{0.1, bad, 0.1}), EKovixMath2Error);
+    EXPECT_EQ(store.NumPoints(), 6);
+  }
+  EXPECT_THROW(store.AddPoints(points, std::vector<double>{0.1}), EKovixMath2Error);
+  store.ClearData();
+  EXPECT_FALSE(store.HasUncertainties());
+  store.AddPoints(points);
+  EXPECT_THROW(store.AddPoints(points, dy), EKovixMath2Error);
+  EXPECT_EQ(store.NumPoints(), 3);
+}
+
 TEST(TRovavAza, AddPointsEqualsAddingOneByOne) {
   std::vector<DataPoint> points;
   for (int i = 0; i < 2345; ++i)

@@ -76,7 +76,7 @@ struct DenseFit {
   }
 };
 
-DenseFit DensePenalized(const Points& pts, double p) {
+DenseFit DensePenalized(const Points& pts, double p, const std::vector<double>& dy = {}) {
   DenseFit fit;
   fit.knots = pts.x;
   std::sort(fit.knots.begin(), fit.knots.end());
@@ -96,8 +96,9 @@ DenseFit DensePenalized(const Points& pts, double p) {
   // The rows of the points, one by one.
   Dense rhs(n, std::vector<Ext>(n + 1, 0));
   for (std::size_t j = 0; j < pts.x.size(); ++j) {
-    system[fit.group[j]][fit.group[j]] += 1;
-    rhs[fit.group[j]][n] += pts.y[j];
+    const Ext w = dy.empty() ? 1 : 1 / (static_cast<Ext>(dy[j]) * dy[j]);
+    system[fit.group[j]][fit.group[j]] += w;
+    rhs[fit.group[j]][n] += w * pts.y[j];
   }
   for (std::size_t i = 0; i < n; ++i) rhs[i][i] = 1;
   SolveDense(system, rhs);
@@ -386,6 +387,140 @@ TEST(MergedSmoothingSpline, MergesRoundedReadings) {
   EXPECT_NEAR(stats.sigma2, 0.0075, 0.0005);
   bool valid = false;
   EXPECT_NEAR(merged.Value(5.0, valid), std::sin(5.0), 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// Uncertainties from 0.05 to 0.5, a different one for each point.
+std::vector<double> SomeUncertainties(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> spread(0.05, 0.5);
+  std::vector<double> dy(n);
+  for (double& d : dy) d = spread(gen);
+  return dy;
+}
+
+// χ² of the weighted least-squares line, and Σ w·(y − ȳ_w)².
+std::pair<Ext, Ext> WeightedLine(const Points& p, const std::vector<double>& dy) {
+  Ext sw = 0, sx = 0, sy = 0;
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    const Ext w = 1 / (static_cast<Ext>(dy[i]) * dy[i]);
+    sw += w, sx += w * p.x[i], sy += w * p.y[i];
+  }
+  Ext sxx = 0, sxy = 0, syy = 0;
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    const Ext w = 1 / (static_cast<Ext>(dy[i]) * dy[i]);
+    const Ext u = p.x[i] - sx / sw, v = p.y[i] - sy / sw;
+    sxx += w * u * u, sxy += w * u * v, syy += w * v * v;
+  }
+  return {syy - sxy * sxy / sxx, syy};
+}
+
+// With uncertainties the criterion is Σ ((y − g(x))/dy)² + p·∫ g''²/2 over the original points
+// (merged or not), bounded by factor × the weighted line's χ²: against the dense weighted
+// penalized fit at the p found, and the store's spline of the same points agrees bit for bit.
+TEST(MergedSmoothingSpline, WithUncertaintiesIsTheWeightedPenalizedFit) {
+  for (unsigned seed : {11, 12, 13, 14}) {
+    const Points pts = MakePoints(seed % 2 ? 40 : 25, seed < 13 ? 8 : 0, seed);
+    const std::vector<double> dy = SomeUncertainties(pts.x.size(), seed);
+    const auto [line, spread] = WeightedLine(pts, dy);
+    for (double factor : {0.4, 0.8}) {
+      SCOPED_TRACE(pts.name + " factor " + std::to_string(factor));
+      const MergedSmoothingSpline merged(pts.x, pts.y, factor, dy);
+      EXPECT_NEAR(merged.LineResidual(), static_cast<double>(line), 1e-12 * line);
+      const double p = merged.SmoothingParameter();
+      ASSERT_GT(p, 0);
+      const DenseFit dense = DensePenalized(pts, p, dy);
+      const double range = Range(pts.y);
+      bool valid = false;
+      // The solver's p is found to a relative 1e-7 or so with weights spanning two decades; the
+      // dense fit at that p agrees to the same order.
+      for (std::size_t g = 0; g < dense.knots.size(); ++g)
+        EXPECT_NEAR(merged.Value(dense.knots[g], valid), static_cast<double>(dense.values[g]),
+                    1e-8 * range)
+            << g;
+      Ext chi2 = 0;
+      for (std::size_t j = 0; j < pts.x.size(); ++j) {
+        const Ext r = (pts.y[j] - merged.Value(pts.x[j], valid)) / dy[j];
+        chi2 += r * r;
+      }
+      EXPECT_NEAR(static_cast<double>(chi2), static_cast<double>(factor * line), 1e-9 * line);
+      EXPECT_NEAR(merged.FitQuality(), static_cast<double>(1 - chi2 / spread), 1e-10);
+      // Each point's leverage is the dense smoother's w_j·[M⁻¹]_gg.
+      const SplineStatistics stats = merged.Statistics();
+      Ext trace = 0;
+      for (std::size_t j = 0; j < pts.x.size(); ++j) {
+        const std::size_t g = dense.group[j];
+        const Ext leverage = dense.inverse[g][g] / (static_cast<Ext>(dy[j]) * dy[j]);
+        trace += leverage;
+        EXPECT_NEAR(merged.PointLeverage(stats, static_cast<int>(g), dy[j]),
+                    static_cast<double>(leverage), 1e-6 * static_cast<double>(leverage))
+            << j;
+      }
+      EXPECT_NEAR(stats.trace, static_cast<double>(trace), 1e-6 * stats.trace);
+      EXPECT_NEAR(stats.residual_sum, static_cast<double>(chi2), 1e-9 * line);
+
+      if (merged.MergedGroups() == 0) {
+        // The store sorts the uncertainties with their points: given in reverse order, the same.
+        std::vector<DataPoint> reversed;
+        std::vector<double> reversed_dy;
+        for (std::size_t i = pts.x.size(); i-- > 0;) {
+          reversed.push_back({pts.x[i], pts.y[i]});
+          reversed_dy.push_back(dy[i]);
+        }
+        TRovavAza store;
+        store.AddPoints(reversed, reversed_dy);
+        store.SetSmoothingFactor(factor);
+        double quality = 0;
+        for (double x : pts.x) {
+          bool store_valid = false;
+          ASSERT_EQ(store.SmoothSplineValue(x, quality, store_valid), merged.Value(x, valid));
+        }
+        EXPECT_EQ(quality, merged.FitQuality());
+        EXPECT_EQ(store.SmoothSplineStatistics().leverage, stats.leverage);
+      }
+    }
+  }
+}
+
+// The factor 1 is still the weighted line, and dy = 1 everywhere is the unweighted spline.
+TEST(MergedSmoothingSpline, WithUncertaintiesKeepsTheFactorsMeaning) {
+  const Points pts = MakePoints(30, 0, 5);
+  const std::vector<double> dy = SomeUncertainties(30, 5), ones(30, 1.0);
+  TRovavAza store;
+  std::vector<DataPoint> points;
+  for (std::size_t i = 0; i < 30; ++i) points.push_back({pts.x[i], pts.y[i]});
+  store.AddPoints(points, dy);
+  store.SetSmoothingFactor(1);
+  // The weighted line through the weighted means.
+  Ext sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < 30; ++i) {
+    const Ext w = 1 / (static_cast<Ext>(dy[i]) * dy[i]);
+    sw += w, sx += w * pts.x[i], sy += w * pts.y[i];
+  }
+  for (std::size_t i = 0; i < 30; ++i) {
+    const Ext w = 1 / (static_cast<Ext>(dy[i]) * dy[i]);
+    sxx += w * (pts.x[i] - sx / sw) * (pts.x[i] - sx / sw);
+    sxy += w * (pts.x[i] - sx / sw) * (pts.y[i] - sy / sw);
+  }
+  double quality = 0;
+  bool valid = false;
+  for (double x : pts.x)
+    EXPECT_NEAR(store.SmoothSplineValue(x, quality, valid),
+                static_cast<double>(sy / sw + sxy / sxx * (x - sx / sw)), 1e-9);
+
+  TRovavAza plain, unit;
+  plain.AddPoints(points);
+  unit.AddPoints(points, ones);
+  for (TRovavAza* s : {&plain, &unit}) s->SetSmoothingFactor(0.5);
+  double plain_quality = 0, unit_quality = 0;
+  for (double x : pts.x) {
+    const double a = plain.SmoothSplineValue(x, plain_quality, valid);
+    EXPECT_NEAR(unit.SmoothSplineValue(x, unit_quality, valid), a, 1e-12);
+  }
+  EXPECT_NEAR(unit_quality, plain_quality, 1e-12);
 }
 
 }  // namespace

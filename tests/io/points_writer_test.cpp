@@ -139,6 +139,40 @@ TEST(WritePoints, ReadsBackBitForBit) {
   }
 }
 
+// With uncertainties a third column "dy", which the reader finds by its name and gives back
+// bit for bit, paired with its point, in every layout.
+TEST(WritePoints, UncertaintiesReadBackWithTheirPoints) {
+  const Columns points = HardDoubles(2000);
+  std::vector<double> dy;
+  for (std::size_t i = 0; i < points.x.size(); ++i) dy.push_back(0.001 * double(i + 1) / 3);
+  for (const char* name : {"dy.csv", "dy.tsv", "dy.txt"}) {
+    const std::string path = testing::TempDir() + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(WritePoints(fd, points.x, points.y, PointsLayoutFor(name), dy)) << name;
+    ::close(fd);
+    ColumnChoice find;
+    find.findDy = true;
+    const DataFileResult read = ReadDataFile(path, find);
+    std::filesystem::remove(path);
+    ASSERT_EQ(read.error, "") << name;
+    ASSERT_EQ(read.points.size(), points.x.size()) << name;
+    EXPECT_EQ(read.dy, dy) << name;
+    for (std::size_t i = 0; i < points.x.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(read.points[i].x),
+                std::bit_cast<std::uint64_t>(points.x[i]));
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(read.points[i].y),
+                std::bit_cast<std::uint64_t>(points.y[i]));
+    }
+  }
+  EXPECT_EQ(PointsText(std::vector<double>{1}, std::vector<double>{2}, PointsLayout::Csv,
+                       std::vector<double>{0.5}),
+            "x,y,dy\n1,2,0.5\n");
+  // A dy for every point or none; none in the export's two columns.
+  EXPECT_EQ(PointsText(points.x, points.y, PointsLayout::Csv, std::vector<double>{1}), "");
+  EXPECT_EQ(PointsText(points.x, points.y, PointsLayout::Asc, dy), "");
+}
+
 void Ignore(int) {}
 
 // Signals without SA_RESTART cut the writes into a slow pipe short or off; none of the text may
