@@ -68,7 +68,7 @@ void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns
     // One picture for the new marks and both axes, when the scope ends, instead of one per
     // setter.
     const HeldPainting hold(VArori1);
-    ShowPointsOnChart(VArori1, file.points);
+    ShowPointsOnChart(VArori1, file.points, file.dy);
     file.points = {};
   }
   PointsChanged();

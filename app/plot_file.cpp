@@ -136,7 +136,7 @@ int RunPlot(const CommandLine& request, std::ostream& err) {
     chart.SetBounds(0, 0, request.Width ? request.Width : kDefaultPictureWidth,
                     request.Height ? request.Height : kDefaultPictureHeight);
     chart.HoldPainting(true);
-    ShowPointsOnChart(chart, file.points);
+    ShowPointsOnChart(chart, file.points, file.dy);
 
     // Then the model's button.
     std::optional<FittedModel> fitted;

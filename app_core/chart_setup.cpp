@@ -64,9 +64,18 @@ void SetUpMainChart(TVArori& c) {
   c.Loaded();
 }
 
-void ShowPointsOnChart(TVArori& c, std::span<const DataPoint> points) {
-  const DataAxes axes = AxesAround(points);
-  c.AddMarks(points, kPointMark);
+void ShowPointsOnChart(TVArori& c, std::span<const DataPoint> points, std::span<const double> dy) {
+  const DataAxes axes = AxesAround(points, dy);
+  // The bars first: the marks are drawn over them, and stay the list's last items for the
+  // curve's removal.
+  const int before = c.ItemCount();
+  if (!dy.empty()) c.AddErrorBars(points, dy, kPointMark);
+  try {
+    c.AddMarks(points, kPointMark);
+  } catch (...) {
+    while (c.ItemCount() > before) c.DropLastItem();
+    throw;
+  }
   c.Scale1X().SetRangeLow(axes.X.Low);
   c.Scale1X().SetRangeHigh(axes.X.High);
   c.Scale1Y().SetRangeLow(axes.Y.Low);

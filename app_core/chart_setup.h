@@ -33,9 +33,11 @@ class HeldPainting {
 // The mark every point is drawn with: a filled circle (see TVArori::AddMark's mark types).
 inline constexpr std::uint8_t kPointMark = 26;
 
-// The chart as an open leaves it: the points as marks and both axes around them (AxesAround).
-// The caller holds painting, so that it is one picture.
-void ShowPointsOnChart(TVArori& c, std::span<const DataPoint> points);
+// The chart as an open leaves it: the points as marks, with their error bars where the file
+// gives each y's uncertainty `dy` (one per point, or none), and both axes around them
+// (AxesAround). All or nothing is added. The caller holds painting, so that it is one picture.
+void ShowPointsOnChart(TVArori& c, std::span<const DataPoint> points,
+                       std::span<const double> dy = {});
 
 // One point of a fitted model's curve as the chart's line item: a move where the curve starts
 // anew.

@@ -33,11 +33,20 @@ std::vector<DataPoint> RandomPoints(int n) {
   return points;
 }
 
-// The main window's chart with a 600 x 500 data area, n marks of shape 26 and one curve of
-// 201 items, on a screen of the given device pixel ratio (the window's screen image without a
-// widget).
+// Each point's uncertainty: bars from 5 to 50 pixels long on the 500-pixel y axis of 0..10.
+std::vector<double> RandomDy(int n) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(0.05, 0.5);
+  std::vector<double> dy(static_cast<std::size_t>(n));
+  for (auto& d : dy) d = u(gen);
+  return dy;
+}
+
+// The main window's chart with a 600 x 500 data area, n marks of shape 26 (with their error bars
+// when asked) and one curve of 201 items, on a screen of the given device pixel ratio (the
+// window's screen image without a widget).
 struct Chart {
-  Chart(int marks, double ratio) {
+  Chart(int marks, double ratio, bool bars = false) {
     chart.BeginLoading();
     chart.SetMarginRight(16);
     chart.SetGridStyle(gsDotLines);
@@ -54,7 +63,9 @@ struct Chart {
     chart.Loaded();
     host = std::make_unique<platform_qt::ImageHost>(chart, ratio);
     chart.SetBounds(0, 0, 50 + 16 + kDataWidth - 1, 20 + 40 + kDataHeight - 1);
-    chart.AddMarks(RandomPoints(marks), 26);
+    const std::vector<DataPoint> points = RandomPoints(marks);
+    if (bars) chart.AddErrorBars(points, RandomDy(marks), 26);
+    chart.AddMarks(points, 26);
     chart.AddMovePoint(0, 0);
     for (int i = 1; i <= 200; ++i) chart.AddLinePoint(i / 20.0, 10 * std::sin(i / 30.0));
     chart.Repaint();
@@ -115,9 +126,9 @@ void BM_FullPaint(benchmark::State& state) {
 BENCHMARK(BM_FullPaint)->ArgsProduct({{1000}, {1, 2}})->Unit(benchmark::kMillisecond);
 
 // One step of a drag: new ranges, mapping, full paint.
-void BM_PanStep(benchmark::State& state) {
+void PanSteps(benchmark::State& state, bool bars) {
   StartQt();
-  Chart c(int(state.range(0)), double(state.range(1)));
+  Chart c(int(state.range(0)), double(state.range(1)), bars);
   c.chart.MouseMove(platform::ssLeft, 300, 300);
   int x = 300;
   for (auto _ : state) {
@@ -126,7 +137,17 @@ void BM_PanStep(benchmark::State& state) {
     benchmark::DoNotOptimize(c.Image().constBits());
   }
 }
+void BM_PanStep(benchmark::State& state) {
+  PanSteps(state, false);
+}
 BENCHMARK(BM_PanStep)->ArgsProduct({{1000, 10000, 1000000}, {1, 2}})->Unit(benchmark::kMillisecond);
+// The same with every point's error bar under its mark.
+void BM_PanStepWithErrorBars(benchmark::State& state) {
+  PanSteps(state, true);
+}
+BENCHMARK(BM_PanStepWithErrorBars)
+    ->ArgsProduct({{10000, 1000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // Adding a file's worth of marks to an empty list in one call.
 void BM_AddMarks(benchmark::State& state) {

@@ -86,6 +86,17 @@ std::vector<double> GridValues(double lo, double hi, double step, bool logarithm
   return values;
 }
 
+// One bar by itself: the line from top to bottom and a cap across each end, end pixels included.
+void DrawErrorBar(Canvas& c, Wide x, Wide top, Wide bottom, int cap) {
+  const auto line = [&c](Wide x1, Wide y1, Wide x2, Wide y2) {
+    c.MoveTo(ClampInt(x1), ClampInt(y1));
+    c.LineTo(ClampInt(x2), ClampInt(y2));
+  };
+  line(x, top, x, bottom + 1);
+  line(x - cap, top, x + cap + 1, top);
+  line(x - cap, bottom, x + cap + 1, bottom);
+}
+
 std::vector<double> TickList(const TScale& scale) {
   std::vector<double> ticks(std::size_t(std::max(scale.NumTicks(), 0)));
   for (int i = 0; i < int(ticks.size()); ++i) ticks[i] = scale.TickPos(i + 1);
@@ -392,6 +403,23 @@ void TVArori::RenderItems(Canvas& c, int left, int top, bool monochrome, bool no
     batch.clear();
   };
 
+  // Error bars of one look that follow each other: gathered and drawn when something else comes.
+  barCoverage_.Track(left, top, ClampInt(left + areaW), ClampInt(top + areaH));
+  struct BarRun {
+    bool open = false;
+    bool gathered = false;
+    TColor color = 0;
+    std::uint8_t style = 0, markType = 0;
+    std::int32_t width = 0;
+    Wide minPixels = 0;  // a bar over fewer pixels lies under its mark
+    int cap = 0;
+  } bars;
+  auto flushBars = [&] {
+    if (!bars.open) return;
+    bars.open = false;
+    if (bars.gathered) barCoverage_.Draw(c, bars.cap);
+  };
+
   // Layers with two linear axes map their points inline, which matters with a million marks.
   std::array<bool, kNumLayers + 1> linear{};
   std::array<FastPixels, kNumLayers + 1> fast;
@@ -401,28 +429,74 @@ void TVArori::RenderItems(Canvas& c, int left, int top, bool monochrome, bool no
     fast[n] = FastPixels(m.FactorX, m.OffsetX, m.FactorY, m.OffsetY);
   }
 
+  // The pixel of (x, y) in an item's layer; false for a point without a place (NaN).
+  const auto place = [&](const ChartItem& item, double x, double y, Wide& px, Wide& py) {
+    if (linear[item.Layer]) {
+      if (std::isnan(x) || std::isnan(y)) return false;
+      int fx, fy;
+      if (fast[item.Layer].Map(x, y, fx, fy)) {
+        px = fx;
+        py = fy;
+      } else {
+        const LayerMapping& m = mapping_[item.Layer - 1];
+        px = ToPixel(m.FactorX, m.OffsetX, x);
+        py = ToPixel(m.FactorY, m.OffsetY, y);
+      }
+      return true;
+    }
+    return MapPoint(item.Layer, x, y, px, py);
+  };
+
   const ChartItem* const end = List().end();
   for (const ChartItem* it = List().begin(); it != end; ++it) {
     const ChartItem& item = *it;
     if (!classShown_[item.ClassNumber]) continue;
     if (item.Layer < 1 || item.Layer > kNumLayers || !layerShown_[item.Layer]) continue;
-    if (item.Kind != ikMove && item.Kind != ikLine && item.Kind != ikMark) continue;
-    // A point without a place (NaN) is not drawn; the pen stays where it was.
-    Wide px, py;
-    if (linear[item.Layer]) {
-      if (std::isnan(item.X) || std::isnan(item.Y)) continue;
-      int fx, fy;
-      if (fast[item.Layer].Map(item.X, item.Y, fx, fy)) {
-        px = fx;
-        py = fy;
-      } else {
-        const LayerMapping& m = mapping_[item.Layer - 1];
-        px = ToPixel(m.FactorX, m.OffsetX, item.X);
-        py = ToPixel(m.FactorY, m.OffsetY, item.Y);
+    if (item.Kind == ikErrorBar) {
+      Wide px, py, qx, qy;
+      if (!place(item, item.X, item.Y, px, py) || !place(item, item.X, item.YHigh, qx, qy))
+        continue;
+      const TColor itemColor = monochrome ? platform::clBlack : item.Color;
+      if (!bars.open || bars.color != itemColor || bars.style != item.PenStyle ||
+          bars.width != item.LineWidth || bars.markType != item.MarkType) {
+        flushBars();
+        flush();
+        run.open = false;
+        color = itemColor;
+        c.GetPen().Color = color;
+        style = item.PenStyle;
+        c.GetPen().Style = platform::TPenStyle(style);
+        width = item.LineWidth;
+        c.GetPen().Width = width;
+        // Caps as wide as the mark: the bar reads as its mark's, and crowded bars stay apart.
+        const platform::TRect mark = MarkBounds(c, item.MarkType);
+        bars = {true,
+                c.GetPen().Mode == platform::pmCopy && style == platform::psSolid && width <= 1 &&
+                    mark.Width() / 2 <= BarCoverage::kMaxCap && barCoverage_.Ready(),
+                itemColor,
+                item.PenStyle,
+                item.MarkType,
+                item.LineWidth,
+                Wide(mark.Height()),
+                mark.Width() / 2};
       }
-    } else if (!MapPoint(item.Layer, item.X, item.Y, px, py)) {
+      const TPoint a = ToCanvas(px, py, left, top), b = ToCanvas(qx, qy, left, top);
+      const int y1 = std::min(a.Y, b.Y), y2 = std::max(a.Y, b.Y);
+      if (Wide(y2) - y1 + 1 >= bars.minPixels) {
+        if (bars.gathered)
+          barCoverage_.Add(a.X, y1, y2);
+        else
+          DrawErrorBar(c, a.X, y1, y2, bars.cap);
+      }
+      if (bars.gathered && linear[item.Layer])
+        it = GatherBars(it, end, fast[item.Layer], left, top, bars.minPixels);
       continue;
     }
+    if (item.Kind != ikMove && item.Kind != ikLine && item.Kind != ikMark) continue;
+    // A point without a place is not drawn; the pen stays where it was.
+    Wide px, py;
+    if (!place(item, item.X, item.Y, px, py)) continue;
+    flushBars();
     const TColor itemColor = monochrome ? platform::clBlack : item.Color;
     if (item.LineWidth != width) {
       flush();
@@ -475,6 +549,7 @@ void TVArori::RenderItems(Canvas& c, int left, int top, bool monochrome, bool no
         break;
     }
   }
+  flushBars();
   flush();
   c.GetPen().Width = 1;
 
@@ -509,6 +584,29 @@ const ChartItem* TVArori::StampRun(Canvas& c, const ChartItem* first, const Char
     if (!fast.Map(b.X, b.Y, px, py)) break;
     const TPoint p = ToCanvas(px, py, left, top);
     if (!stamped_.TestAndSet(p.X, p.Y)) DrawMark(c, b.MarkType, p.X, p.Y);
+    it = next;
+  }
+  return it;
+}
+
+// The bars after `first` that look, lie and belong like it, as far as the double mapping places
+// them: gathered in a loop kept free of the general one's checks, as StampRun takes marks.
+// Returns the last bar it took.
+const ChartItem* TVArori::GatherBars(const ChartItem* first, const ChartItem* end,
+                                     const FastPixels& fast, int left, int top, Wide minPixels) {
+  const ChartItem& a = *first;
+  const ChartItem* it = first;
+  for (const ChartItem* next = first + 1; next != end; ++next) {
+    const ChartItem& b = *next;
+    if (b.Kind != ikErrorBar || b.Layer != a.Layer || b.ClassNumber != a.ClassNumber ||
+        b.Color != a.Color || b.PenStyle != a.PenStyle || b.LineWidth != a.LineWidth ||
+        b.MarkType != a.MarkType)
+      break;
+    int px, py, qx, qy;
+    if (!fast.Map(b.X, b.Y, px, py) || !fast.Map(b.X, b.YHigh, qx, qy)) break;
+    const TPoint p = ToCanvas(px, py, left, top), q = ToCanvas(qx, qy, left, top);
+    const int y1 = std::min(p.Y, q.Y), y2 = std::max(p.Y, q.Y);
+    if (Wide(y2) - y1 + 1 >= minPixels) barCoverage_.Add(p.X, y1, y2);
     it = next;
   }
   return it;

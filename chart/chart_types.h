@@ -75,19 +75,29 @@ enum TTextBkg { tbClear, tbFilled };
 enum TScaleLocation { slTop, slBottom, slLeft, slRight };
 
 // Display-list item kinds; the numbers are compared by callers.
-enum ChartItemKind : std::uint8_t { ikNone = 0, ikMark = 1, ikLine = 3, ikMove = 8 };
+enum ChartItemKind : std::uint8_t {
+  ikNone = 0,
+  ikMark = 1,
+  ikLine = 3,
+  ikMove = 8,
+  ikErrorBar = 16,
+};
 
+// Ordered so that an error bar's upper end fits within the same 48 bytes (one item per bar, and
+// no item larger for it), with the fields that tell runs of items apart side by side.
 struct ChartItem {
   double X = 0;
-  double Y = 0;
+  double Y = 0;      // ikErrorBar: the lower end
+  double YHigh = 0;  // ikErrorBar: the upper end
   platform::TColor Color = 0;
-  platform::TColor FillColor = 0;
-  std::uint8_t PenStyle = 0;
   std::int32_t LineWidth = 0;
+  std::int32_t Layer = 0;
+  std::uint8_t PenStyle = 0;
   std::uint8_t ClassNumber = 0;
   std::uint8_t Kind = ikNone;
-  std::int32_t Layer = 0;
   std::uint8_t MarkType = 0;
+  platform::TColor FillColor = 0;
 };
+static_assert(sizeof(ChartItem) == 48, "a million marks: the item stays 48 bytes");
 
 inline constexpr int kNumLayers = 16;

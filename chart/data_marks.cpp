@@ -227,7 +227,79 @@ std::string MarkText(std::uint8_t code) {
   return {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
 }
 
+// The pixels of shape `shape` around (0, 0), right and bottom exclusive: from the same tables
+// and cases as DrawShape draws it.
+platform::TRect ShapeBounds(std::uint8_t shape) {
+  const ShapeRows& rows = Rows();
+  platform::TRect r{0, 0, 1, 1};
+  bool first = true;
+  auto cover = [&](int left, int top, int right, int bottom) {
+    if (first) {
+      r = {left, top, right, bottom};
+      first = false;
+      return;
+    }
+    r = {std::min(r.Left, left), std::min(r.Top, top), std::max(r.Right, right),
+         std::max(r.Bottom, bottom)};
+  };
+  if (const PixelMask* mask = rows.mask[shape]) {
+    for (int row = 0; row < 7; ++row)
+      for (int bit = 0; bit < 7; ++bit)
+        if (mask->rows[row] & (1u << bit)) cover(3 - bit, row - 3, 4 - bit, row - 2);
+    return r;
+  }
+  if (const Corners* corners = rows.corners[shape]) {
+    for (std::size_t i = 0; i < corners->count; ++i) {
+      const TPoint p = corners->points[i];
+      cover(p.X, p.Y, p.X + 1, p.Y + 1);
+    }
+    return r;
+  }
+  if (const Box* box = rows.box[shape]) {
+    cover(box->left, box->top, box->right, box->bottom);
+    if (box->plusArm > 0) cover(-box->plusArm, -box->plusArm, box->plusArm + 1, box->plusArm + 1);
+    return r;
+  }
+  // Lines leave out their end pixel: a line towards x + a reaches x + a - 1.
+  switch (shape) {
+    case 10:
+    case 11:
+    case 12: {
+      const int a = shape - 9;
+      return {-a, -a, a + 1, a + 1};
+    }
+    case 13:
+    case 19:
+      return {-3, -3, 4, 4};
+    case 20:
+    case 21: {
+      const int a = shape - 17;
+      return {1 - a, 0, a, a};
+    }
+    case 22:
+    case 23: {
+      const int a = shape - 19;
+      return {1 - a, 1 - a, a, 1};
+    }
+    case 37:
+      return {-3, -7, 4, 1};
+    case 38:
+      return {-3, -2, 4, 3};
+    case 50:
+    case 51:
+      return {-4, -4, 5, 5};
+  }
+  return r;
+}
+
 }  // namespace
+
+platform::TRect MarkBounds(Canvas& canvas, std::uint8_t markType) {
+  if (markType < 52) return ShapeBounds(markType);
+  const std::string text = MarkText(markType);
+  const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+  return {-(w / 2), -(h / 2), w - w / 2, h - h / 2};
+}
 
 void DrawMark(Canvas& canvas, std::uint8_t markType, int x, int y) {
   if (markType >= 52) {

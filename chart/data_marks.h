@@ -9,3 +9,7 @@
 // kept; the brush style is left as each shape's drawing rule leaves it, so callers that need a
 // given style set it before their next figure.
 void DrawMark(platform::Canvas& canvas, std::uint8_t markType, int x, int y);
+
+// The pixels DrawMark covers with a thin pen, relative to the centre, right and bottom exclusive;
+// a character mark is measured in the canvas font.
+platform::TRect MarkBounds(platform::Canvas& canvas, std::uint8_t markType);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/cursor.h"
 #include "platform/message_box.h"
@@ -513,7 +514,7 @@ ChartItem TVArori::MakeItem(std::uint8_t kind, double x, double y, std::uint8_t 
   item.PenStyle = std::uint8_t(penStyle_);
   item.LineWidth = lineWidth_;
   if (kind == ikLine) item.FillColor = fillColor_;
-  if (kind == ikMark) item.MarkType = markType;
+  if (kind == ikMark || kind == ikErrorBar) item.MarkType = markType;
   return item;
 }
 
@@ -533,6 +534,23 @@ void TVArori::AddMarks(std::span<const DataPoint> points, std::uint8_t markType)
   for (const DataPoint& p : points) {
     item.X = p.x;
     item.Y = p.y;
+    list.Append(item, allocSize_);
+  }
+}
+
+void TVArori::AddErrorBars(std::span<const DataPoint> points, std::span<const double> dy,
+                           std::uint8_t markType) {
+  if (dy.size() != points.size())
+    throw std::invalid_argument("AddErrorBars: one dy per point is needed");
+  const auto bars = std::count_if(dy.begin(), dy.end(), [](double d) { return d > 0; });
+  DisplayList& list = List();
+  list.Reserve(static_cast<long long>(list.Count()) + static_cast<long long>(bars), allocSize_);
+  ChartItem item = MakeItem(ikErrorBar, 0, 0, markType);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!(dy[i] > 0)) continue;
+    item.X = points[i].x;
+    item.Y = points[i].y - dy[i];
+    item.YHigh = points[i].y + dy[i];
     list.Append(item, allocSize_);
   }
 }

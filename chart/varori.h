@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/data_point.h"
+#include "chart/bar_coverage.h"
 #include "chart/chart_objects.h"
 #include "chart/chart_types.h"
 #include "chart/display_list.h"
@@ -173,6 +174,14 @@ class TVArori : public platform::Control {
   // One mark per point, in order, as AddMark would add them; the storage grows once. Either all
   // are added or, when the storage cannot grow, none.
   void AddMarks(std::span<const DataPoint> points, std::uint8_t markType);
+  // For each point whose dy is above 0 (a NaN gives none), in order, one ikErrorBar item: a
+  // vertical bar from y - dy to y + dy with a cap across each end, for marks of shape `markType`:
+  // a bar shorter than the mark lies under it and is not drawn, and the caps are as wide as the
+  // mark. Add the bars before their marks: the marks are then drawn over them and stay one run.
+  // `dy` holds one value per point (else std::invalid_argument); either all bars are added or,
+  // when the storage cannot grow, none.
+  void AddErrorBars(std::span<const DataPoint> points, std::span<const double> dy,
+                    std::uint8_t markType);
   void AddMovePoint(double x, double y);
   void AddLinePoint(double x, double y);
   void ClearItems();
@@ -304,6 +313,8 @@ class TVArori : public platform::Control {
   void DrawGrid(platform::Canvas& canvas, int left, int top);
   const ChartItem* StampRun(platform::Canvas& canvas, const ChartItem* first, const ChartItem* end,
                             const FastPixels& fast, int left, int top);
+  const ChartItem* GatherBars(const ChartItem* first, const ChartItem* end, const FastPixels& fast,
+                              int left, int top, Wide minPixels);
   bool InDataArea(int x, int y) const;
   void PanStep(int x, int y);
   void UpdateCursor(int x, int y);
@@ -368,6 +379,8 @@ class TVArori : public platform::Control {
   std::unique_ptr<platform::Bitmap> dataPicture_;
   // The renderer's memory of stamped mark positions, kept to reuse its table.
   StampedPositions stamped_;
+  // The renderer's gathered error bars, kept to reuse its tables.
+  BarCoverage barCoverage_;
   std::unique_ptr<platform::Bitmap> auxPicture_;
 
   // display list and its sharing group

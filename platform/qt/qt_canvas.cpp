@@ -180,7 +180,22 @@ void QtCanvas::ThinLine(int x1, int y1, int x2, int y2) {
   // An empty image (a picture too large to allocate) takes no step of a line of any length.
   if (pen.Style == platform::psClear || !image_ || image_->isNull()) return;
   const QRgb rgb = ToRgb(pen.Color);
-  WalkThinLine(x1, y1, x2, y2, DashPattern(pen.Style),
+  const std::vector<int> pattern = DashPattern(pen.Style);
+  // A solid upright or level line is one block of device pixels, each set once: filled at once
+  // instead of step by step (gathered error bars are long lines of both kinds).
+  if (pattern.empty() && (x1 == x2) != (y1 == y2)) {
+    const bool xorMode = pen.Mode == platform::pmXor;
+    const long long t = LineThickness();
+    if (x1 == x2) {
+      const long long first = y1 < y2 ? y1 : y2 + 1LL, last = y1 < y2 ? y2 - 1LL : y1;
+      DeviceFill(Edge(x1), Edge(first), Edge(x1) + t, Edge(last + 1), rgb, xorMode);
+    } else {
+      const long long first = x1 < x2 ? x1 : x2 + 1LL, last = x1 < x2 ? x2 - 1LL : x1;
+      DeviceFill(Edge(first), Edge(y1), Edge(last + 1), Edge(y1) + t, rgb, xorMode);
+    }
+    return;
+  }
+  WalkThinLine(x1, y1, x2, y2, pattern,
                [&](int x, int y, bool alongX) { Plot(x, y, rgb, alongX); });
 }
 

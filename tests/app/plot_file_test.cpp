@@ -19,6 +19,7 @@
 
 #include "app/frm_main.h"
 #include "app/message_boxes.h"
+#include "app_core/chart_setup.h"
 #include "platform/locale.h"
 #include "platform/qt/host_widget.h"
 #include "platform/qt/scroll_bar.h"
@@ -83,6 +84,94 @@ TEST(PlotFile, ThePngHoldsTheWindowsChartUnderItsCaption) {
       EXPECT_EQ(picture.copy(0, caption, window.width(), window.height()),
                 window.convertToFormat(picture.format()));
     }
+  }
+}
+
+// A file's uncertainties, read from its dy column: each bar from y - dy to y + dy with its caps
+// in the marks' colour, the y axis reaching the bars' ends, the window's chart and the picture
+// alike at each ratio; read without the column, the picture of the points alone.
+TEST(PlotFile, ErrorBarsFromTheFilesDyColumn) {
+  TemporaryWorkDir dir;
+  platform::LoadLocale("C");
+  const std::vector<DataPoint> points = {{1, 2.5}, {2, 3.1}, {3.5, 5.2}, {5, 6.9}, {7, 9.5}};
+  const std::vector<double> dy = {0.4, 0.7, 1.1, 0.3, 2.5};
+  {
+    std::ofstream withDy(dir.File("u.csv")), without(dir.File("p.csv"));
+    withDy << "x,y,dy\n";
+    without << "x,y\n";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      withDy << points[i].x << ',' << points[i].y << ',' << dy[i] << '\n';
+      without << points[i].x << ',' << points[i].y << '\n';
+    }
+  }
+  // Named, so that the window does not ask which two of the three columns to take.
+  ColumnChoice findDy{"x", "y"};
+  findDy.findDy = true;
+  auto plot = [&](const char* file, double ratio, const ColumnChoice& columns) {
+    CommandLine request = ParseCommandLine(std::vector<std::string>{
+        "--plot", dir.File("chart.png"), "none", dir.File(file), "--scale", std::to_string(ratio)});
+    request.Columns = columns;
+    std::ostringstream err;
+    EXPECT_EQ(RunPlot(request, err), 0) << err.str();
+    return QImage(QString::fromStdString(dir.File("chart.png")));
+  };
+
+  // Where the bars belong: the chart as --plot sets it up.
+  TVArori chart;
+  SetUpMainChart(chart);
+  chart.SetBounds(0, 0, kDefaultPictureWidth, kDefaultPictureHeight);
+  ShowPointsOnChart(chart, points, dy);
+  EXPECT_GE(chart.Scale1Y().RangeHigh(), 9.5 + 2.5);
+  EXPECT_LE(chart.Scale1Y().RangeLow(), 2.5 - 0.4);
+
+  auto frm = std::make_unique<TFrmMain>();
+  frm->show();
+  frm->OpenDataFile(dir.File("u.csv"), findDy);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frm->VArori1Host->size(), QSize(kDefaultPictureWidth, kDefaultPictureHeight));
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage picture = plot("u.csv", ratio, findDy);
+    const int caption = picture.height() - int(kDefaultPictureHeight * ratio);
+    ASSERT_GT(caption, 0);
+    // Green at a logical pixel: its whole block of device pixels.
+    auto green = [&](int x, int y) {
+      for (int dy = 0; dy < int(ratio); ++dy)
+        for (int dx = 0; dx < int(ratio); ++dx)
+          if ((picture.pixel(int(x * ratio) + dx, caption + int(y * ratio) + dy) & 0xFFFFFF) !=
+              0x008000)
+            return false;
+      return true;
+    };
+    // The first and the last point lie on the data area's outline, drawn over them.
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+      SCOPED_TRACE(i);
+      int x, top, bottom;
+      chart.WorldToPixel(1, points[i].x, points[i].y + dy[i], x, top);
+      chart.WorldToPixel(1, points[i].x, points[i].y - dy[i], x, bottom);
+      ASSERT_GT(bottom - top, 6);
+      for (int y = top; y <= bottom; ++y) EXPECT_TRUE(green(x, y)) << y;
+      EXPECT_FALSE(green(x, top - 1));
+      EXPECT_FALSE(green(x, bottom + 1));
+      for (const int end : {top, bottom}) {
+        for (int cx = x - 2; cx <= x + 2; ++cx) EXPECT_TRUE(green(cx, end)) << cx << "," << end;
+        EXPECT_FALSE(green(x - 3, end));
+        EXPECT_FALSE(green(x + 3, end));
+      }
+    }
+
+    // The window shows the same chart.
+    QImage window(frm->VArori1Host->size() * ratio, QImage::Format_RGB32);
+    window.setDevicePixelRatio(ratio);
+    frm->VArori1Host->render(&window);
+    window.setDevicePixelRatio(1);
+    EXPECT_EQ(picture.copy(0, caption, window.width(), window.height()),
+              window.convertToFormat(picture.format()));
+
+    // Without the column: the points' chart, as from a file that has none (under the file's
+    // name).
+    const QRect area(0, caption, picture.width(), picture.height() - caption);
+    EXPECT_EQ(plot("u.csv", ratio, {}).copy(area), plot("p.csv", ratio, {}).copy(area));
   }
 }
 

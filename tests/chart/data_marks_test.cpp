@@ -142,6 +142,27 @@ TEST_F(MarkPixels, FilledAndOpenFiguresAndTheBrushStyleTheyLeave) {
   }
 }
 
+// What the error bars take of a mark: the box of the pixels it sets, for every shape and for a
+// character on its background.
+TEST_F(MarkPixels, MarkBoundsAreTheBoxOfTheDrawnPixels) {
+  for (int type = 0; type <= 65; type += type < 51 ? 1 : 14) {
+    SCOPED_TRACE(type);
+    bmp.SetSize(0, 0);
+    bmp.SetSize(41, 41);
+    PrepareCanvas(canvas());
+    DrawMark(canvas(), std::uint8_t(type), 20, 20);
+    TRect drawn{41, 41, -1, -1};
+    for (int y = 0; y < 41; ++y)
+      for (int x = 0; x < 41; ++x)
+        if (canvas().GetPixel(x, y) != clWhite)
+          drawn = {std::min(drawn.Left, x - 20), std::min(drawn.Top, y - 20),
+                   std::max(drawn.Right, x - 19), std::max(drawn.Bottom, y - 19)};
+    EXPECT_EQ(MarkBounds(canvas(), std::uint8_t(type)), drawn);
+  }
+  // The data point's dot: 5 pixels across.
+  EXPECT_EQ(MarkBounds(canvas(), 26), (TRect{-2, -2, 3, 3}));
+}
+
 TEST_F(MarkPixels, DigitMarkIsTheDigitCentredOnThePoint) {
   bmp.SetSize(40, 30);
   canvas().GetBrush().Style = bsClear;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "chart/data_marks.h"
 #include "chart/varori.h"
 #include "platform/qt/host_widget.h"
 #include "platform/qt/image_host.h"
+#include "platform/qt/qt_bitmap.h"
 #include "platform/qt/qt_canvas.h"
 #include "tests/fit/failing_allocation.h"
 
@@ -287,6 +291,239 @@ TEST(ChartAtARatio, AChartTwoBillionPixelsWidePaintsOnRealPicturesWithoutFailing
     int px, py;
     chart.WorldToPixel(1, 5, 5, px, py);
     EXPECT_EQ(px, chart.MarginLeft() + (chart.DataAreaWidth() - 1) / 2) << ratio;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Error bars given by the pixels they should cover: the column, the rows of the upper and the
+// lower end, and whether the bar is drawn (it is not where the mark, 5 rows, is taller).
+struct BarPixels {
+  int column, top, bottom;
+  bool drawn;
+};
+
+struct BarPoint {
+  DataPoint point;
+  double dy;
+};
+
+// The point and dy whose bar ends, y + dy and y - dy, the chart maps onto those rows.
+BarPoint PointOver(const TVArori& chart, const BarPixels& bar) {
+  double x, high, low;
+  chart.PixelToWorld(1, bar.column, bar.top, x, high);
+  chart.PixelToWorld(1, bar.column, bar.bottom, x, low);
+  return {{x, (high + low) / 2}, (high - low) / 2};
+}
+
+// The bars drawn line by line at their ends' pixels and the marks over them, in green on white.
+QImage DrawnByHand(const TVArori& chart, double ratio, std::span<const BarPixels> bars,
+                   std::span<const BarPoint> points) {
+  platform_qt::QtBitmap picture(chart.Width(), chart.Height());
+  picture.SetPixelRatio(ratio);
+  platform::Canvas& c = picture.GetCanvas();
+  c.GetPen().Color = c.GetBrush().Color = platform::clGreen;
+  auto line = [&c](int x1, int y1, int x2, int y2) {
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+  };
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    if (!bars[i].drawn) continue;
+    int x, top, bottom;
+    chart.WorldToPixel(1, points[i].point.x, points[i].point.y + points[i].dy, x, top);
+    chart.WorldToPixel(1, points[i].point.x, points[i].point.y - points[i].dy, x, bottom);
+    line(x, top, x, bottom + 1);
+    line(x - 2, top, x + 3, top);  // caps as wide as the mark
+    line(x - 2, bottom, x + 3, bottom);
+  }
+  for (const BarPoint& p : points) {
+    int x, y;
+    chart.WorldToPixel(1, p.point.x, p.point.y, x, y);
+    c.Ellipse(x - 2, y - 2, x + 3, y + 3);
+  }
+  return picture.Image();
+}
+
+// The green pixels inside the data area, its outline left out, in device pixels.
+Pixels GreenInside(const TVArori& chart, const QImage& image) {
+  const double r = image.devicePixelRatio();
+  const int left = int(std::ceil((chart.MarginLeft() + 1) * r));
+  const int top = int(std::ceil((chart.MarginTop() + 1) * r));
+  const int right = int((chart.MarginLeft() + chart.DataAreaWidth() - 1) * r);
+  const int bottom = int((chart.MarginTop() + chart.DataAreaHeight() - 1) * r);
+  return PixelsOf(image, qRgb(0, 128, 0), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+}
+
+TEST(ErrorBars, EachBarSpansItsDyWithCapsUnderItsMarkAndPansWithIt) {
+  const BarPixels bars[] = {
+      {120, 60, 140, true},   // long, across several 64-row words of the gathered columns
+      {200, 150, 154, true},  // 5 rows, the mark's height: its caps still show
+      {260, 150, 153, false}, {300, 151, 151, false},  // the smallest dy, no bar at all
+      {330, 5, 80, true},                              // cut by the top of the data area
+      {52, 200, 260, true},                            // its left cap cut by the left edge
+      {440, 300, 390, true},                           // cut by the bottom
+  };
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    WindowChart window;
+    TVArori& chart = window.chart;
+    platform_qt::ImageHost host(chart, ratio);
+    std::vector<DataPoint> points;
+    std::vector<double> dy;
+    std::vector<BarPoint> placed;
+    for (const BarPixels& bar : bars) {
+      const BarPoint p = PointOver(chart, bar);
+      points.push_back(p.point);
+      dy.push_back(p.dy);
+      placed.push_back(p);
+      int x, top, bottom;
+      chart.WorldToPixel(1, p.point.x, p.point.y + p.dy, x, top);
+      chart.WorldToPixel(1, p.point.x, p.point.y - p.dy, x, bottom);
+      ASSERT_EQ(x, bar.column);
+      ASSERT_EQ(top, bar.top);
+      ASSERT_EQ(bottom, bar.bottom);
+    }
+    chart.AddErrorBars(points, dy, 26);
+    chart.AddMarks(points, 26);
+    const Pixels shown = GreenInside(chart, host.Render());
+    EXPECT_EQ(shown, GreenInside(chart, DrawnByHand(chart, ratio, bars, placed)));
+
+    // A drag moves bars and marks alike: the picture of the same bars at their new places.
+    int x0, y0, x1, y1;
+    chart.WorldToPixel(1, points[0].x, points[0].y, x0, y0);
+    chart.SetMouseAction(maPan);
+    chart.MouseMove(platform::ssLeft, 250, 200);
+    chart.MouseMove(platform::ssLeft, 263, 221);
+    chart.MouseMove(0, 263, 221);
+    chart.WorldToPixel(1, points[0].x, points[0].y, x1, y1);
+    ASSERT_EQ(x1 - x0, 13);
+    ASSERT_EQ(y1 - y0, 21);
+    const Pixels panned = GreenInside(chart, host.Render());
+    EXPECT_NE(panned, shown);
+    EXPECT_EQ(panned, GreenInside(chart, DrawnByHand(chart, ratio, bars, placed)));
+  }
+}
+
+// Many bars, most sharing columns and rows with others, in several looks and cut by the data
+// area's edges, with marks in between: the data area shows what drawing every bar in turn shows,
+// at whole and fractional ratios.
+TEST(ErrorBars, ManyBarsGiveThePictureOfDrawingEveryBar) {
+  std::uint32_t seed = 777;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1u << 24);
+  };
+  struct Look {
+    platform::TColor color;
+    std::uint8_t mark;
+    int cap;
+    int width;
+    platform::TPenStyle style;
+  };
+  // The square mark 9 is 7 pixels across; the wide and the dotted pen draw each bar by itself.
+  const Look looks[] = {{platform::clGreen, 26, 2, 1, platform::psSolid},
+                        {platform::clRed, 9, 3, 1, platform::psSolid},
+                        {platform::clBlue, 26, 2, 2, platform::psSolid},
+                        {platform::clGreen, 26, 2, 1, platform::psDot},
+                        {platform::clRed, 26, 2, 1, platform::psSolid}};
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    WindowChart window;
+    TVArori& chart = window.chart;
+    chart.SetGridStyle(gsNone);
+    platform_qt::ImageHost host(chart, ratio);
+    host.Render();
+    platform_qt::QtBitmap expected(chart.DataAreaWidth(), chart.DataAreaHeight());
+    expected.SetPixelRatio(ratio);
+    platform::Canvas& c = expected.GetCanvas();
+    auto line = [&c](int x1, int y1, int x2, int y2) {
+      c.MoveTo(x1, y1);
+      c.LineTo(x2, y2);
+    };
+    auto toData = [&](double x, double y) {
+      int px, py;
+      chart.WorldToPixel(1, x, y, px, py);
+      return platform::TPoint{std::clamp(px, -30000, 30000) - chart.MarginLeft(),
+                              std::clamp(py, -30000, 30000) - chart.MarginTop()};
+    };
+    seed = 777;
+    for (int block = 0; block < 10; ++block) {
+      const Look& look = looks[block % 5];
+      chart.SetDataColor(look.color);
+      chart.SetLineWidth(std::uint8_t(look.width));
+      chart.SetPenStyle(look.style);
+      c.SetPen(platform::Pen{look.color, look.width, look.style, platform::pmCopy});
+      c.GetBrush().Color = look.color;
+      std::vector<DataPoint> points(2000);
+      std::vector<double> dy(points.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        // Clustered on a coarse grid so that columns and caps are shared; some reach far out.
+        points[i] = {std::round(next() * 120) / 10 - 1, std::round(next() * 120) / 10 - 1};
+        dy[i] = i % 500 == 7 ? 1e6 : 0.3 + next() * 3;
+        const platform::TPoint top = toData(points[i].x, points[i].y + dy[i]);
+        const platform::TPoint bottom = toData(points[i].x, points[i].y - dy[i]);
+        line(top.X, top.Y, top.X, bottom.Y + 1);
+        line(top.X - look.cap, top.Y, top.X + look.cap + 1, top.Y);
+        line(top.X - look.cap, bottom.Y, top.X + look.cap + 1, bottom.Y);
+      }
+      chart.AddErrorBars(points, dy, look.mark);
+      // A mark between two runs of bars of the same look.
+      chart.AddMark(points[0].x, points[0].y, look.mark);
+      const platform::TPoint p = toData(points[0].x, points[0].y);
+      c.SetPen(platform::Pen{look.color, look.width, look.style, platform::pmCopy});
+      DrawMark(c, look.mark, p.X, p.Y);
+    }
+    host.Render();
+    const QImage& shown = static_cast<const platform_qt::QtBitmap&>(chart.DataPicture()).Image();
+    const QImage& drawn = expected.Image();
+    ASSERT_EQ(shown.size(), drawn.size());
+    // The outline lies on the area's border; inside, every pixel must match.
+    const int border = int(std::ceil(2 * ratio));
+    int differing = 0, coloured = 0;
+    for (int y = border; y < shown.height() - border; ++y)
+      for (int x = border; x < shown.width() - border; ++x) {
+        differing += (shown.pixel(x, y) & 0xFFFFFF) != (drawn.pixel(x, y) & 0xFFFFFF);
+        coloured += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      }
+    EXPECT_GT(coloured, shown.width() * shown.height() / 10);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(ErrorBars, OneItemABarAddedAllOrNone) {
+  TVArori chart;
+  chart.SetAllocSize(2);
+  chart.SetDataColor(platform::clRed);
+  chart.AddMark(1, 1, 26);
+  const std::vector<DataPoint> points = {{1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  const std::vector<double> dy = {0.5, 0, std::nan(""), 2};  // no bar without a positive dy
+  bool threw = false;
+  {
+    FailNextAllocation fail(sizeof(ChartItem) * 4);
+    try {
+      chart.AddErrorBars(points, dy, 26);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(chart.ItemCount(), 1);
+  EXPECT_THROW(chart.AddErrorBars(points, std::span(dy).first(3), 26), std::invalid_argument);
+  EXPECT_EQ(chart.ItemCount(), 1);
+
+  chart.AddErrorBars(points, dy, 9);
+  ASSERT_EQ(chart.ItemCount(), 3);
+  const double ends[][3] = {{1, 4.5, 5.5}, {4, 6, 10}};
+  for (int i = 0; i < 2; ++i) {
+    const ChartItem& item = chart.Item(i + 1);
+    EXPECT_EQ(item.Kind, ikErrorBar) << i;
+    EXPECT_EQ(item.X, ends[i][0]) << i;
+    EXPECT_EQ(item.Y, ends[i][1]) << i;
+    EXPECT_EQ(item.YHigh, ends[i][2]) << i;
+    EXPECT_EQ(item.MarkType, 9) << i;
+    EXPECT_EQ(item.Color, platform::clRed) << i;
   }
 }
 

@@ -185,6 +185,41 @@ TEST(CanvasAtARatio, ThinLinesHaveOneThicknessAndKeepTheirPattern) {
   }
 }
 
+// An upright or level solid line, filled at once, is what its pixels drawn one by one give: in
+// both directions, reaching past the picture, in copy and XOR mode.
+TEST(CanvasAtARatio, UprightAndLevelLinesAreTheirPixelsOneByOne) {
+  struct Line {
+    int x1, y1, x2, y2;
+  };
+  const Line lines[] = {{3, 5, 40, 5},           {40, 9, 3, 9},   {-6, 14, kW + 6, 14},
+                        {7, 2, 7, 30},           {11, 30, 11, 2}, {20, -4, 20, kH + 4},
+                        {kW - 1, 0, kW - 1, kH}, {30, 20, 31, 20}};
+  for (const TPenMode mode : {pmCopy, pmXor}) {
+    auto whole = [&](Canvas& c) {
+      c.GetPen().Mode = mode;
+      for (const Line& l : lines) {
+        c.MoveTo(l.x1, l.y1);
+        c.LineTo(l.x2, l.y2);
+      }
+    };
+    auto steps = [&](Canvas& c) {
+      c.GetPen().Mode = mode;
+      for (const Line& l : lines) {
+        const int dx = l.x2 > l.x1 ? 1 : l.x2 < l.x1 ? -1 : 0;
+        const int dy = l.y2 > l.y1 ? 1 : l.y2 < l.y1 ? -1 : 0;
+        for (int x = l.x1, y = l.y1; x != l.x2 || y != l.y2; x += dx, y += dy) {
+          // One pixel, drawn along the line's direction.
+          c.MoveTo(x, y);
+          c.LineTo(dx ? x + 1 : x, dy ? y + 1 : y);
+        }
+      }
+    };
+    for (const double r : {1.0, 1.5, 2.0}) {
+      EXPECT_TRUE(Drawn(r, whole) == Drawn(r, steps)) << (mode == pmXor ? "xor" : "copy") << r;
+    }
+  }
+}
+
 // Rubber bands: an XOR outline drawn twice leaves the picture as it was, so no pixel is covered
 // twice by one outline at any ratio.
 TEST(CanvasAtARatio, XorOutlinesUndoThemselves) {
