@@ -184,7 +184,52 @@ def peer_times(csv):
             peers[name] = (f"scipy make_smoothing_spline failed: {error}", float("nan"))
     statistics_peers(peers)
     saving_peers(peers, csv)
+    uncertainty_peers(peers, csv)
     return peers
+
+
+# ---- a lab file with uncertainties (bench_uncertainties) -----------------------------------
+def uncertainty_peers(peers, csv):
+    """The same file read and fitted with its dy: numpy.polyfit weights 1/dy (its w multiplies the
+    residuals), scipy's curve_fit takes sigma = dy; both conventions cost the same."""
+    path = csv and os.path.join(os.path.dirname(csv), "uncertain_1e6.csv")
+    if not path or not os.path.exists(path):
+        return
+    import pandas as pd
+    from scipy.optimize import curve_fit
+
+    def read():
+        d = pd.read_csv(path)
+        return d["t"].to_numpy(), d["signal"].to_numpy(), d["dsignal"].to_numpy()
+
+    def polyfit_line():
+        t, y, dy = read()
+        return np.polyfit(t, y, 1, w=1 / dy, cov="unscaled")
+
+    def curve_fit_line():
+        t, y, dy = read()
+        return curve_fit(lambda x, k, d: k * x + d, t, y, sigma=dy, absolute_sigma=True)
+
+    def curve_fit_exponential():
+        t, y, dy = read()
+        return curve_fit(lambda x, k0, k1: k0 * np.exp(k1 * x), t, y, p0=(3, -1e-3), sigma=dy,
+                         absolute_sigma=True)
+
+    def polyfit_log_exponential():
+        # The engine's own model: ln y on x, the uncertainty carried to dy/y.
+        t, y, dy = read()
+        return np.polyfit(t, np.log(y), 1, w=y / dy, cov="unscaled")
+
+    peers["BM_ReadAndFitWithDyLine"] = (
+        "pandas.read_csv + numpy.polyfit(w=1/dy)", best_time(polyfit_line, min_runs=3))
+    peers["BM_ReadAndFitWithDyLine (curve_fit)"] = (
+        "pandas.read_csv + scipy curve_fit(sigma=dy)", best_time(curve_fit_line, min_runs=3))
+    peers["BM_ReadAndFitWithDyExponential"] = (
+        "pandas.read_csv + numpy.polyfit(ln y, w=y/dy)",
+        best_time(polyfit_log_exponential, min_runs=3))
+    peers["BM_ReadAndFitWithDyExponential (curve_fit)"] = (
+        "pandas.read_csv + scipy curve_fit k0*exp(k1*x)",
+        best_time(curve_fit_exponential, min_runs=3))
 
 
 # ---- regression statistics (bench_statistics) ----------------------------------------------
