@@ -330,4 +330,63 @@ TEST(OpenDataFile, AsksWhichTwoOfMoreColumns) {
   SetInformationBoxHook(nullptr);
 }
 
+// A column of uncertainties beside y: preselected in the dialog's third list, kept with its points
+// and drawn as bars; "keine" reads the file without it. A click beside points with dy adds none.
+TEST(OpenDataFile, UncertaintiesChosenInTheDialog) {
+  Window w;
+  const std::string path = w.Write("labor.csv", "t,signal,dsignal\n1,2,0.1\n2,3,0.2\n3,5,0.3\n");
+  std::vector<std::string> notices;
+  SetInformationBoxHook([&](const std::string& t) { notices.push_back(t); });
+  const auto bars = [&w] {
+    int count = 0;
+    for (int i = 0; i < w.frm->VArori1.ItemCount(); ++i)
+      count += w.frm->VArori1.Item(i).Kind == ikErrorBar;
+    return count;
+  };
+  const auto dyList = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == "ColumnDialog" && top->isVisible())
+        return top->findChild<QListWidget*>("DyColumnList");
+    return static_cast<QListWidget*>(nullptr);
+  };
+
+  int preselected = -1;
+  QString first;
+  DialogDriver driver;
+  driver.Arm([&](QDialog& d, QListWidget&, QListWidget&) {
+    preselected = dyList()->currentRow();
+    first = dyList()->item(0)->text();
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  w.frm->OpenDataFile(path);
+  EXPECT_EQ(first, "keine");
+  EXPECT_EQ(preselected, 3);  // keine, t, signal, dsignal
+  ASSERT_TRUE(w.frm->Stats1.HasUncertainties());
+  EXPECT_EQ(std::vector<double>(w.frm->Stats1.Uncertainties().begin(),
+                                w.frm->Stats1.Uncertainties().end()),
+            (std::vector<double>{0.1, 0.2, 0.3}));
+  EXPECT_EQ(bars(), 3);
+  EXPECT_LE(w.frm->VArori1.Scale1Y().RangeLow(), 2 - 0.1);
+  EXPECT_GE(w.frm->VArori1.Scale1Y().RangeHigh(), 5 + 0.3);
+
+  // A click in "Test-Eingabe" mode is told why it adds nothing.
+  w.frm->SBNewPnts->SetDown(true);
+  QTest::mouseClick(w.frm->VArori1Host, Qt::LeftButton, {}, QPoint(200, 200));
+  EXPECT_EQ(w.frm->Stats1.NumPoints(), 3);
+  EXPECT_EQ(notices, std::vector<std::string>{kClickWithUncertainties});
+
+  driver = {};
+  driver.Arm([&](QDialog& d, QListWidget&, QListWidget&) {
+    dyList()->setCurrentRow(0);
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  w.frm->OpenDataFile(path);
+  EXPECT_TRUE(driver.shown);
+  EXPECT_FALSE(w.frm->Stats1.HasUncertainties());
+  EXPECT_EQ(w.frm->Stats1.NumPoints(), 3);
+  EXPECT_EQ(bars(), 0);
+  EXPECT_TRUE(w.errors.empty());
+  SetInformationBoxHook(nullptr);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "fit/kovix_errors.h"
 #include "fit/polynomial_curve.h"
 #include "fit/rovav_aza.h"
+#include "fit/weighted_fit.h"
 #include "tests/support/least_squares.h"
 #include "tests/support/model_curves.h"
 #include "tests/support/nist_strd.h"
@@ -211,6 +212,42 @@ TEST_P(NistCertified, StatisticsToTenDigits) {
   for (int j = 0; j < p; ++j) reached = std::min(reached, Digits(s.coefficients[j], c.estimate[j]));
   RecordProperty("estimate_digits", std::to_string(reached));
   EXPECT_GE(reached, c.estimate_digits);
+}
+
+// The same data with dy = 1 at every point, solved by the weighted fit and its weighted
+// statistics: the certified values to the same ten digits, and the estimates to within a digit
+// of the unweighted fit's.
+TEST_P(NistCertified, WithUnitUncertaintiesTheCertifiedValues) {
+  const Certified& c = GetParam();
+  const std::vector<double> ones(c.x.size(), 1.0);
+  const WeightedFit w = FitWeighted({c.x, c.y, ones, Coordinate::Same, Coordinate::Same, c.order});
+  RegressionInput in;
+  in.x = c.x;
+  in.y = c.y;
+  in.dy = ones;
+  in.order = c.order;
+  in.solved_raw = false;
+  in.fitted = [&w](double x) { return w.Value(x); };
+  const RegressionStatistics st = LeastSquaresStatistics(in);
+  const int p = c.order + 1;
+  ASSERT_EQ(st.rank, p);
+  EXPECT_TRUE(st.weighted);
+  EXPECT_EQ(st.log_weight_sum, 0);
+  ASSERT_TRUE(st.sigma2.has_value());
+  double y_scale = 0;
+  for (double y : c.y) y_scale = std::max(y_scale, std::fabs(y));
+  if (c.residual_sd == 0) {
+    EXPECT_LE(std::sqrt(*st.sigma2), 1e-13 * y_scale);
+  } else {
+    for (int j = 0; j < p; ++j) EXPECT_GE(Digits(StandardError(st, j), c.sd[j]), 10) << "b" << j;
+    EXPECT_GE(Digits(std::sqrt(*st.sigma2), c.residual_sd), 10);
+    EXPECT_GE(Digits(*st.r_squared, c.r_squared), 10);
+  }
+  double reached = 16;
+  for (int j = 0; j < p; ++j)
+    reached = std::min(reached, Digits(w.coefficients[std::size_t(j)], c.estimate[std::size_t(j)]));
+  RecordProperty("estimate_digits", std::to_string(reached));
+  EXPECT_GE(reached, c.estimate_digits - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(StRD, NistCertified, testing::ValuesIn(NistSets()),
