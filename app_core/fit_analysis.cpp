@@ -139,7 +139,8 @@ FitAnalysis AnalyseRegression(TRovavAza& store, std::span<const DataPoint> point
 // The spline's statistics (their knots included), and where repeated x were merged, the merged
 // spline, which shares a knot's leverage among its points.
 struct SplineView {
-  SplineStatistics stats;
+  // The store's, shared with it so that its next statistics reuse their storage.
+  std::shared_ptr<const SplineStatistics> stats;
   std::shared_ptr<const MergedSmoothingSpline> merged;
   std::vector<double> dy;  // the points', in their order; empty without uncertainties
 };
@@ -166,7 +167,7 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
     SweepMergedSpline(*merged, x0, samples, [&curve](double x, double y, bool move) {
       curve.push_back({x, y, move});
     });
-    view->stats = merged->Statistics();
+    view->stats = std::make_shared<const SplineStatistics>(merged->Statistics());
     r.groups = merged->Groups();
     r.mergedGroups = merged->MergedGroups();
     view->merged = merged;
@@ -179,10 +180,10 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
         });
     r.fitQual = fitQual;
     r.fitQuality = FitQualityText(fitQual);
-    view->stats = store.SmoothSplineStatistics();
-    r.groups = int(view->stats.knots.size());
+    view->stats = store.SharedSmoothSplineStatistics();
+    r.groups = int(view->stats->knots.size());
   }
-  const SplineStatistics& st = view->stats;
+  const SplineStatistics& st = *view->stats;
   r.n = int(points.size());
   r.smoothingParameter = st.p;
   r.trace = st.trace;
@@ -218,16 +219,17 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
     for (const CurvePoint& p : curve) a.curve.push_back({p.x, p.y, p.move, {}, {}});
   }
   a.residuals = [points, view](const FitAnalysis::ResidualSink& sink) {
-    const std::vector<double>& knots = view->stats.knots;
+    const SplineStatistics& stats = *view->stats;
+    const std::vector<double>& knots = stats.knots;
     for (const DataPoint& pt : points) {
       const std::size_t g =
           std::size_t(std::lower_bound(knots.begin(), knots.end(), pt.x) - knots.begin());
-      const double fitted = view->stats.fitted[g];
+      const double fitted = stats.fitted[g];
       const std::size_t i = std::size_t(&pt - points.data());
-      const double leverage = !view->merged ? view->stats.leverage[g]
+      const double leverage = !view->merged ? stats.leverage[g]
                               : view->dy.empty()
-                                  ? view->merged->PointLeverage(view->stats, int(g))
-                                  : view->merged->PointLeverage(view->stats, int(g), view->dy[i]);
+                                  ? view->merged->PointLeverage(stats, int(g))
+                                  : view->merged->PointLeverage(stats, int(g), view->dy[i]);
       sink({pt.x, pt.y, fitted, pt.y - fitted, leverage});
     }
   };

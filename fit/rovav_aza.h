@@ -176,6 +176,10 @@ class TRovavAza {
   // does, and where the spline has no positive parameter: the factor 0 or two points (it
   // interpolates, n − tr A = 0), or a result the solver mended by combining two parameters.
   SplineStatistics SmoothSplineStatistics();
+  // The same, shared: the store keeps them and, once no one else holds them, computes the next
+  // statistics into the same storage (a scroll bar's steps at 10^6 points would otherwise clear
+  // tens of megabytes of fresh pages each).
+  std::shared_ptr<const SplineStatistics> SharedSmoothSplineStatistics();
 
  private:
   // Adding a point accumulates SumX, SumY, SumX2, SumY2, the flags and MinX at once. The
@@ -224,8 +228,10 @@ class TRovavAza {
   double spline_line_residual_ = 0.0;  // of the least-squares line
   double spline_spread_ = 0.0;         // Σ (y − mean)²
   PenalizedSplineWork spline_work_;
+  std::shared_ptr<SplineStatistics> spline_statistics_;
 
   void CalcSmoothSpline();
+  void SmoothSplineStatisticsInto(SplineStatistics& stats);
   // The sorted points, the knot vectors and the sums that depend on the points alone.
   void PrepareSmoothSpline();
   double MeanY() const;

@@ -40,6 +40,24 @@ double TRovavAza::SmoothSplineValue(double x, double& FitQual, bool& valid) {
 }
 
 SplineStatistics TRovavAza::SmoothSplineStatistics() {
+  SplineStatistics stats;
+  SmoothSplineStatisticsInto(stats);
+  return stats;
+}
+
+std::shared_ptr<const SplineStatistics> TRovavAza::SharedSmoothSplineStatistics() {
+  if (!spline_statistics_ || spline_statistics_.use_count() > 1)
+    spline_statistics_ = std::make_shared<SplineStatistics>();
+  try {
+    SmoothSplineStatisticsInto(*spline_statistics_);
+  } catch (...) {
+    spline_statistics_.reset();
+    throw;
+  }
+  return spline_statistics_;
+}
+
+void TRovavAza::SmoothSplineStatisticsInto(SplineStatistics& stats) {
   if (!spline_valid_) CalcSmoothSpline();
   if (!spline_work_.p_known || !(spline_work_.last_p > 0)) {
     throw EKovixMath2Error("SmoothSplineStatistics: the spline has no smoothing parameter");
@@ -47,9 +65,8 @@ SplineStatistics TRovavAza::SmoothSplineStatistics() {
   const int n = num_points_;
   // The solver's rows serve as the statistics' scratch: the solver reads nothing of them from
   // one call to the next.
-  return SmoothingSplineStatistics(Knots(spline_xs_, n), Knots(spline_ys_, n),
-                                   Knots(spline_weights_, n), spline_work_.last_p,
-                                   spline_work_.rows);
+  SmoothingSplineStatistics(Knots(spline_xs_, n), Knots(spline_ys_, n), Knots(spline_weights_, n),
+                            spline_work_.last_p, spline_work_.rows, stats);
 }
 
 void TRovavAza::CalcSmoothSpline() {

@@ -75,15 +75,20 @@ void Validate(std::span<const double> x, std::span<const double> y, std::span<co
 
 // The statistics' arrays sized for n knots, each advised for huge pages before it is touched:
 // at 10^6 knots they are 80 MB.
-SplineStatistics Sized(std::span<const double> x, double p) {
+// The arrays sized for the knots in the storage `s` has, where it is large enough.
+void Size(std::span<const double> x, double p, SplineStatistics& s) {
   const std::size_t n = x.size();
-  SplineStatistics s;
   s.p = p;
   ResizeOnHugePages(s.fitted, n);
   ResizeOnHugePages(s.leverage, n);
   ResizeOnHugePages(s.covariance, n);
   ResizeOnHugePages(s.knots, n);
   std::copy(x.begin(), x.end(), s.knots.begin());
+}
+
+SplineStatistics Sized(std::span<const double> x, double p) {
+  SplineStatistics s;
+  Size(x, p, s);
   return s;
 }
 
@@ -207,8 +212,16 @@ void ByRotations(std::span<const double> x, std::span<const double> y, std::span
 SplineStatistics SmoothingSplineStatistics(std::span<const double> x, std::span<const double> y,
                                            std::span<const double> dy, double p,
                                            std::vector<double>& scratch) {
+  SplineStatistics s;
+  SmoothingSplineStatistics(x, y, dy, p, scratch, s);
+  return s;
+}
+
+void SmoothingSplineStatistics(std::span<const double> x, std::span<const double> y,
+                               std::span<const double> dy, double p, std::vector<double>& scratch,
+                               SplineStatistics& s) {
   Validate(x, y, dy, p);
-  SplineStatistics s = Sized(x, p);
+  Size(x, p, s);
   Ext trace = 0, rss = 0;
   // The sweep in double where it fits; the rotations in extended precision where it does not.
   // The first leaves the flags clear, whatever it met.
@@ -218,7 +231,6 @@ SplineStatistics SmoothingSplineStatistics(std::span<const double> x, std::span<
   if (!swept) ByRotations(x, y, dy, p, s, trace, rss);
   Finish(s, trace, rss);
   check.Check();
-  return s;
 }
 
 SplineStatistics SmoothingSplineStatistics(std::span<const double> x, std::span<const double> y,

@@ -56,6 +56,12 @@ SplineStatistics SmoothingSplineStatistics(std::span<const double> x, std::span<
 SplineStatistics SmoothingSplineStatistics(std::span<const double> x, std::span<const double> y,
                                            std::span<const double> dy, double p,
                                            std::vector<double>& scratch);
+// The same into `stats`, whose arrays keep their storage where it is large enough: statistics
+// computed again and again (every step of a scroll bar) write into pages already there instead
+// of tens of megabytes of fresh ones at 10^6 knots, which the system must clear first.
+void SmoothingSplineStatistics(std::span<const double> x, std::span<const double> y,
+                               std::span<const double> dy, double p, std::vector<double>& scratch,
+                               SplineStatistics& stats);
 // The same results by Givens rotations in extended precision, the way that serves where the
 // faster sweep in double cannot: data whose weights would leave the double range there (knots
 // 1e-40 apart among unit spacings, dy spanning 40 decades). SmoothingSplineStatistics takes it

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -244,6 +245,38 @@ TEST(SmoothSplineStatistics, DescribeTheStoresSpline) {
     EXPECT_LT(stats.trace, static_cast<double>(s.x.size()));
     EXPECT_EQ(stats.leverage, SmoothingSplineStatistics(s.x, s.y, s.dy, stats.p).leverage);
   }
+}
+
+// The shared statistics are the same numbers; they are computed into the last ones' storage only
+// once no one holds those, so statistics a caller keeps never change under it.
+TEST(SmoothSplineStatistics, SharedOnesAreReusedOnlyWhenReleased) {
+  const DataSet s = MakeSet(40, false, true, 3);
+  TRovavAza store;
+  for (std::size_t i = 0; i < s.x.size(); ++i) store.AddPoint(s.x[i], s.y[i]);
+  store.SetSmoothingFactor(0.4);
+  std::shared_ptr<const SplineStatistics> kept = store.SharedSmoothSplineStatistics();
+  const SplineStatistics at_04 = store.SmoothSplineStatistics();
+  EXPECT_EQ(kept->leverage, at_04.leverage);
+  EXPECT_EQ(kept->covariance.size(), at_04.covariance.size());
+  EXPECT_EQ(kept->trace, at_04.trace);
+
+  store.SetSmoothingFactor(0.7);
+  std::shared_ptr<const SplineStatistics> next = store.SharedSmoothSplineStatistics();
+  EXPECT_NE(next.get(), kept.get());
+  EXPECT_EQ(kept->leverage, at_04.leverage);  // untouched while held
+  EXPECT_EQ(next->leverage, store.SmoothSplineStatistics().leverage);
+
+  const SplineStatistics* storage = next.get();
+  const double trace_07 = next->trace;
+  kept.reset();
+  next.reset();
+  store.SetSmoothingFactor(0.4);
+  const std::shared_ptr<const SplineStatistics> again = store.SharedSmoothSplineStatistics();
+  EXPECT_EQ(again.get(), storage);  // released: the same storage, the new numbers
+  // The spline found from the last one lies within the solver's tolerance of the first.
+  EXPECT_EQ(again->leverage, store.SmoothSplineStatistics().leverage);
+  EXPECT_NEAR(again->trace, at_04.trace, 1e-9 * at_04.trace);
+  EXPECT_NE(again->trace, trace_07);
 }
 
 TEST(SmoothSplineStatistics, RefusesTheInterpolatingSplineAndTwoPoints) {
