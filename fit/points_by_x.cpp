@@ -162,3 +162,17 @@ void SortPointsByX(std::span<const double> x, std::span<const double> y, std::sp
   }
   if (low > lowest) OrderRuns(xs, ys, low);
 }
+
+void SortPointsByX(std::span<const double> x, std::span<const double> y, std::span<const double> dy,
+                   std::span<double> xs, std::span<double> ys, std::span<double> dys,
+                   std::span<double> k1, std::span<double> v1, std::span<double> k2,
+                   std::span<double> v2) {
+  // Sorted with each point's index in place of y, which then fetches y and dy together.
+  for (std::size_t i = 0; i < x.size(); ++i) dys[i] = static_cast<double>(i);
+  SortPointsByX(x, dys, xs, ys, k1, v1, k2, v2);
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const std::size_t i = static_cast<std::size_t>(ys[j]);
+    ys[j] = y[i];
+    dys[j] = dy[i];
+  }
+}

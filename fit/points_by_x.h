@@ -10,3 +10,10 @@
 void SortPointsByX(std::span<const double> x, std::span<const double> y, std::span<double> xs,
                    std::span<double> ys, std::span<double> k1, std::span<double> v1,
                    std::span<double> k2, std::span<double> v2);
+
+// The same with each point's uncertainty dy[i] carried along into dys (the same size as the
+// others), paired with its point through the sort.
+void SortPointsByX(std::span<const double> x, std::span<const double> y, std::span<const double> dy,
+                   std::span<double> xs, std::span<double> ys, std::span<double> dys,
+                   std::span<double> k1, std::span<double> v1, std::span<double> k2,
+                   std::span<double> v2);

@@ -115,18 +115,10 @@ void TRovavAza::PrepareSmoothSpline() {
   }
   auto points = [count](std::vector<double>& v) { return std::span<double>(v).subspan(1, count); };
   if (HasUncertainties()) {
-    // Sorted with each point's row number in place of y, so that y and dy follow together.
     ResizeOnHugePages(spline_weights_, size);
-    for (std::size_t i = 0; i < count; ++i) spline_weights_[i + 1] = static_cast<double>(i);
-    SortPointsByX(point_table_.Column(1).first(count), points(spline_weights_), points(xs),
-                  points(ys), points(spline_a_), points(spline_b_), points(spline_c_),
-                  points(spline_d_));
-    const std::span<const double> y = point_table_.Column(2);
-    for (std::size_t s = 1; s <= count; ++s) {
-      const std::size_t row = static_cast<std::size_t>(ys[s]);
-      ys[s] = y[row];
-      spline_weights_[s] = dy_[row];
-    }
+    SortPointsByX(point_table_.Column(1).first(count), point_table_.Column(2).first(count), dy_,
+                  points(xs), points(ys), points(spline_weights_), points(spline_a_),
+                  points(spline_b_), points(spline_c_), points(spline_d_));
   } else {
     SortPointsByX(point_table_.Column(1).first(count), point_table_.Column(2).first(count),
                   points(xs), points(ys), points(spline_a_), points(spline_b_), points(spline_c_),

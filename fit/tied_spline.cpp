@@ -17,6 +17,7 @@
 #include "base/data_point.h"
 #include "base/float_check.h"
 #include "base/huge_pages.h"
+#include "fit/coordinates.h"
 #include "fit/kovix_errors.h"
 #include "fit/numeric_kernels.h"
 #include "fit/penalized_cubic_spline.h"
@@ -65,9 +66,8 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
   if (weighted) {
     if (dy.size() != x.size())
       throw EKovixMath2Error("MergedSmoothingSpline: every point needs its dy");
-    for (const double v : dy)
-      if (!(v > 0) || !std::isfinite(v))
-        throw EKovixMath2Error("MergedSmoothingSpline: every dy must be positive and finite");
+    if (!UncertaintiesValid(dy))
+      throw EKovixMath2Error("MergedSmoothingSpline: every dy must be positive and finite");
   }
   if (std::isnan(factor)) throw EInvalidOp();
   if (x.size() < 2) throw EKovixMath2Error(kTooFew);
@@ -100,15 +100,8 @@ MergedSmoothingSpline::MergedSmoothingSpline(std::span<const double> x, std::spa
   std::vector<double> xs, ys, dys, k1, v1, k2, v2;
   for (std::vector<double>* v : {&xs, &ys, &k1, &v1, &k2, &v2}) ResizeOnHugePages(*v, n);
   if (weighted) {
-    // Sorted with each point's index in place of y, so that y and dy follow together.
     ResizeOnHugePages(dys, n);
-    for (std::size_t i = 0; i < n; ++i) dys[i] = static_cast<double>(i);
-    SortPointsByX(x, dys, xs, ys, k1, v1, k2, v2);
-    for (std::size_t j = 0; j < n; ++j) {
-      const std::size_t i = static_cast<std::size_t>(ys[j]);
-      ys[j] = y[i];
-      dys[j] = dy[i];
-    }
+    SortPointsByX(x, y, dy, xs, ys, dys, k1, v1, k2, v2);
   } else {
     SortPointsByX(x, y, xs, ys, k1, v1, k2, v2);
   }
