@@ -147,10 +147,7 @@ void TFrmMain::StartComparison(std::vector<DataPoint> points) {
         try {
           // A store of its own: the window's keeps its spline, and the two threads share nothing.
           TRovavAza store;
-          if (dy.empty())
-            store.AddPoints(points);
-          else
-            store.AddPoints(points, dy);
+          store.AddPoints(points, dy);
           rows = CompareModels(store, points, merge);
         } catch (const std::exception& e) {
           error = e.what();

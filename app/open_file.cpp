@@ -60,10 +60,7 @@ void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns
   LblParams->clear();
   PrepareModelControls();
 
-  if (file.dy.empty())
-    Stats1.AddPoints(file.points);
-  else
-    Stats1.AddPoints(file.points, file.dy);
+  Stats1.AddPoints(file.points, file.dy);
   {
     // One picture for the new marks and both axes, when the scope ends, instead of one per
     // setter.

@@ -27,10 +27,7 @@ std::string WithRepeatedX(const std::string& message, const CommandLine& request
 
 bool StorePoints(const CommandLine& request, const DataFileResult& file, TRovavAza& store,
                  std::ostream& err) {
-  if (file.dy.empty())
-    store.AddPoints(file.points);
-  else
-    store.AddPoints(file.points, file.dy);
+  store.AddPoints(file.points, file.dy);
   const ModelChoice& m = request.Model.model;
   if (request.Model.what != ModelArgument::What::One || m.kind != ModelKind::Polynomial ||
       m.order <= store.NumPoints() - 1)

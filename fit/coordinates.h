@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "fit/numeric_kernels.h"
 
@@ -21,6 +23,11 @@ inline Ext InCoordinate(Coordinate c, double v) {
       break;
   }
   return v;
+}
+
+// Whether every standard uncertainty is a usable one: positive and finite.
+inline bool UncertaintiesValid(std::span<const double> dy) {
+  return std::all_of(dy.begin(), dy.end(), [](double v) { return v > 0 && std::isfinite(v); });
 }
 
 // The weight 1/dz² of a point whose y has the standard uncertainty dy, dz that of z = Z(y) to

@@ -444,9 +444,8 @@ RegressionStatistics LeastSquaresStatistics(const RegressionInput& in) {
   if (in.x.size() != in.y.size()) Refuse("LeastSquaresStatistics: x and y differ in length");
   if (!in.dy.empty()) {
     if (in.dy.size() != in.x.size()) Refuse("LeastSquaresStatistics: dy and x differ in length");
-    for (const double v : in.dy)
-      if (!(v > 0) || !std::isfinite(v))
-        Refuse("LeastSquaresStatistics: every dy must be positive and finite");
+    if (!UncertaintiesValid(in.dy))
+      Refuse("LeastSquaresStatistics: every dy must be positive and finite");
   }
   if (in.u == Coordinate::Reciprocal) Refuse("LeastSquaresStatistics: u is x or ln x");
   if (!in.fitted) Refuse("LeastSquaresStatistics: no fitted values");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fit/coordinates.h"
 #include "fit/kovix_errors.h"
 
 TRovavAza::TRovavAza() {
@@ -70,12 +71,12 @@ void TRovavAza::AddPointsWithoutUncertainties(std::span<const DataPoint> points)
 }
 
 void TRovavAza::AddPoints(std::span<const DataPoint> points, std::span<const double> dy) {
+  if (dy.empty()) return AddPoints(points);
   if (dy.size() != points.size()) throw EKovixMath2Error("AddPoints: every point needs its dy");
   if (points.empty()) return;
   if (num_points_ > 0 && !HasUncertainties()) RefuseMixedUncertainties();
-  for (const double v : dy)
-    if (!(v > 0) || !std::isfinite(v))
-      throw EKovixMath2Error("AddPoints: every dy must be positive and finite");
+  if (!UncertaintiesValid(dy))
+    throw EKovixMath2Error("AddPoints: every dy must be positive and finite");
   // Room for the dy first, so that a failure leaves the store as it was.
   dy_.reserve(dy_.size() + dy.size());
   AddPointsWithoutUncertainties(points);

@@ -73,10 +73,10 @@ class TRovavAza {
   // nothing as AddPoint.
   void AddPoints(std::span<const DataPoint> points);
   // The same, each point with the standard uncertainty of its y (dy[i] for points[i], each
-  // positive and finite). The store holds a dy for every point or for none: adding points with
-  // dy to points without (or, by the overload above or AddPoint, without dy to points with) is
-  // refused with EKovixMath2Error, as is a dy that is not positive and finite; nothing changes
-  // then.
+  // positive and finite; no dy at all adds the points without, as above). The store holds a dy for
+  // every point or for none: adding points with dy to points without (or, by the overload above or
+  // AddPoint, without dy to points with) is refused with EKovixMath2Error, as is a dy that is not
+  // positive and finite; nothing changes then.
   void AddPoints(std::span<const DataPoint> points, std::span<const double> dy);
   // Forgets all points; the table keeps its capacity, zeroed.
   void ClearData();

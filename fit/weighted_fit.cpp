@@ -35,8 +35,7 @@ WeightedFit FitWeighted(const WeightedFitInput& in) {
   const std::size_t n = in.x.size();
   if (in.y.size() != n || in.dy.size() != n) Refuse("FitWeighted: x, y and dy differ in length");
   if (n < 2) Refuse("FitWeighted: not enough data points");
-  for (const double v : in.dy)
-    if (!(v > 0) || !std::isfinite(v)) Refuse("FitWeighted: every dy must be positive and finite");
+  if (!UncertaintiesValid(in.dy)) Refuse("FitWeighted: every dy must be positive and finite");
 
   FloatCheck check;
   std::vector<Ext> u(n), z(n), w(n);
