@@ -8,7 +8,6 @@
 
 #include "app_core/curve_sampling.h"
 #include "base/two_halves.h"
-#include "fit/numeric_kernels.h"
 #include "fit/regression_statistics.h"
 #include "fit/spline_statistics.h"
 #include "fit/tied_spline.h"
@@ -193,14 +192,11 @@ FitAnalysis AnalyseSpline(TRovavAza& store, std::span<const DataPoint> points, d
     r.sigma2 = st.sigma2;
     r.sigma = std::sqrt(st.sigma2);
   }
-  r.aic = GaussianAic(st.residual_sum, r.n, st.trace);
-  r.bic = GaussianBic(st.residual_sum, r.n, st.trace);
+  const double logWeights = LogWeightSum(view->dy);
+  r.aic = GaussianAic(st.residual_sum, r.n, st.trace, logWeights);
+  r.bic = GaussianBic(st.residual_sum, r.n, st.trace, logWeights);
   if (r.weighted) {
-    // The Gaussian with variances σ²/w_i, and χ² over its n − tr A degrees of freedom.
-    Ext logs = 0;
-    for (const double d : view->dy) logs -= 2 * std::log(Ext(d));
-    if (r.aic) r.aic = double(*r.aic - logs);
-    if (r.bic) r.bic = double(*r.bic - logs);
+    // χ² over its n − tr A degrees of freedom.
     if (r.sigma2) {
       r.reducedChi2 = r.sigma2;
       r.chi2P = ChiSquareTail(st.residual_sum, r.n - st.trace);

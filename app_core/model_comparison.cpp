@@ -1,7 +1,6 @@
 #include "app_core/model_comparison.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <functional>
 
@@ -60,9 +59,8 @@ std::vector<ModelComparison> CompareModels(TRovavAza& store, std::span<const Dat
                                            bool mergeTies) {
   const int n = int(points.size());
   const std::span<const double> dy = store.Uncertainties();
-  // The weighted Gaussian likelihood adds Σ ln w, the same for every model.
-  Ext logWeights = 0;
-  for (const double d : dy) logWeights -= 2 * std::log(Ext(d));
+  // In y for every model: the same weights, so the criteria compare.
+  const double logWeights = LogWeightSum(dy);
   std::vector<ModelComparison> rows;
   // Polynomials where the points leave at least one degree of freedom.
   for (const ModelChoice& choice : ComparedModels(std::min(9, n - 2), kComparedSplineFactor)) {
@@ -79,8 +77,7 @@ std::vector<ModelComparison> CompareModels(TRovavAza& store, std::span<const Dat
         row.parameters = model.ParameterCount();
         if (auto e = ResidualSum(points, dy, model, fit, row.rss)) row.error = *e;
       }
-      if (row.error.empty()) row.aic = GaussianAic(row.rss, n, row.parameters);
-      if (row.aic) row.aic = double(*row.aic - logWeights);
+      if (row.error.empty()) row.aic = GaussianAic(row.rss, n, row.parameters, logWeights);
     } catch (const std::exception& e) {
       row.error = e.what();
     }

@@ -110,11 +110,9 @@ RegressionInference InferRegression(const RegressionStatistics& s,
                ? boost::math::cdf(boost::math::complement(
                      boost::math::fisher_f(s.rank - 1, s.df_residual), *s.f_statistic))
                : 1.0;
-  r.aic = GaussianAic(s.rss, s.n, s.rank);
-  r.bic = GaussianBic(s.rss, s.n, s.rank);
+  r.aic = GaussianAic(s.rss, s.n, s.rank, s.log_weight_sum);
+  r.bic = GaussianBic(s.rss, s.n, s.rank, s.log_weight_sum);
   if (s.weighted) {
-    if (r.aic) r.aic = *r.aic - s.log_weight_sum;
-    if (r.bic) r.bic = *r.bic - s.log_weight_sum;
     r.chi2 = s.rss;
     if (s.df_residual > 0) {
       r.reducedChi2 = s.sigma2;
@@ -151,12 +149,18 @@ BandValues SplineBand(const SplineStatistics& stats, double sigma2, Ext z, doubl
   return {double(y - c), double(y + c), double(y - q), double(y + q)};
 }
 
-std::optional<double> GaussianAic(double rss, int n, double k) {
+std::optional<double> GaussianAic(double rss, int n, double k, double logWeightSum) {
   if (!(rss > 0) || n < 1) return std::nullopt;
-  return double(MinusTwoLogLikelihood(rss, n) + 2 * (Ext(k) + 1));
+  return double(MinusTwoLogLikelihood(rss, n) + 2 * (Ext(k) + 1) - logWeightSum);
 }
 
-std::optional<double> GaussianBic(double rss, int n, double k) {
+std::optional<double> GaussianBic(double rss, int n, double k, double logWeightSum) {
   if (!(rss > 0) || n < 1) return std::nullopt;
-  return double(MinusTwoLogLikelihood(rss, n) + std::log(Ext(n)) * (Ext(k) + 1));
+  return double(MinusTwoLogLikelihood(rss, n) + std::log(Ext(n)) * (Ext(k) + 1) - logWeightSum);
+}
+
+double LogWeightSum(std::span<const double> dy) {
+  Ext sum = 0;
+  for (const double d : dy) sum -= 2 * std::log(Ext(d));
+  return double(sum);
 }

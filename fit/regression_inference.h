@@ -92,6 +92,10 @@ BandValues SplineBand(const SplineStatistics& stats, double sigma2, Ext z, doubl
 
 // The Gaussian log-likelihood's criteria at σ̂² = RSS/n, as R's AIC() and BIC() of a linear
 // model: −2 log L + 2(k + 1) and −2 log L + ln(n)·(k + 1), k the parameters (tr A for the
-// spline) and one for σ. nullopt for RSS = 0.
-std::optional<double> GaussianAic(double rss, int n, double k);
-std::optional<double> GaussianBic(double rss, int n, double k);
+// spline) and one for σ. nullopt for RSS = 0. A weighted fit (variances σ²/w_i, RSS = χ²) gives
+// its Σ ln w_i, which −2 log L loses, as R's logLik of a weighted `lm` does.
+std::optional<double> GaussianAic(double rss, int n, double k, double logWeightSum = 0);
+std::optional<double> GaussianBic(double rss, int n, double k, double logWeightSum = 0);
+
+// Σ ln w = −2·Σ ln dy: the weights 1/dy² of uncertainties in y, for the two above.
+double LogWeightSum(std::span<const double> dy);

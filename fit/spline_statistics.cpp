@@ -73,9 +73,8 @@ void Validate(std::span<const double> x, std::span<const double> y, std::span<co
   }
 }
 
-// The statistics' arrays sized for n knots, each advised for huge pages before it is touched:
-// at 10^6 knots they are 80 MB.
-// The arrays sized for the knots in the storage `s` has, where it is large enough.
+// The statistics' arrays sized for n knots in the storage `s` has, where it is large enough;
+// a fresh one is advised for huge pages before it is touched: at 10^6 knots they are 80 MB.
 void Size(std::span<const double> x, double p, SplineStatistics& s) {
   const std::size_t n = x.size();
   s.p = p;
