@@ -567,6 +567,17 @@ void TVArori::RenderItems(Canvas& c, int left, int top, bool monochrome, bool no
   c.LineTo(left, top);
 }
 
+namespace {
+
+// Whether b continues a's run: the same kind, layer, class and look.
+bool SameRun(const ChartItem& a, const ChartItem& b) {
+  return b.Kind == a.Kind && b.Layer == a.Layer && b.ClassNumber == a.ClassNumber &&
+         b.Color == a.Color && b.PenStyle == a.PenStyle && b.LineWidth == a.LineWidth &&
+         b.MarkType == a.MarkType;
+}
+
+}  // namespace
+
 // The marks after `first` that look, lie and belong like it, as far as the double mapping
 // places them: each drawn where no mark of the run is yet. The loop of a million marks, kept
 // free of everything the general one checks per item. Returns the last mark it took.
@@ -576,10 +587,7 @@ const ChartItem* TVArori::StampRun(Canvas& c, const ChartItem* first, const Char
   const ChartItem* it = first;
   for (const ChartItem* next = first + 1; next != end; ++next) {
     const ChartItem& b = *next;
-    if (b.Kind != ikMark || b.Layer != a.Layer || b.ClassNumber != a.ClassNumber ||
-        b.Color != a.Color || b.PenStyle != a.PenStyle || b.LineWidth != a.LineWidth ||
-        b.MarkType != a.MarkType)
-      break;
+    if (!SameRun(a, b)) break;
     int px, py;
     if (!fast.Map(b.X, b.Y, px, py)) break;
     const TPoint p = ToCanvas(px, py, left, top);
@@ -598,10 +606,7 @@ const ChartItem* TVArori::GatherBars(const ChartItem* first, const ChartItem* en
   const ChartItem* it = first;
   for (const ChartItem* next = first + 1; next != end; ++next) {
     const ChartItem& b = *next;
-    if (b.Kind != ikErrorBar || b.Layer != a.Layer || b.ClassNumber != a.ClassNumber ||
-        b.Color != a.Color || b.PenStyle != a.PenStyle || b.LineWidth != a.LineWidth ||
-        b.MarkType != a.MarkType)
-      break;
+    if (!SameRun(a, b)) break;
     int px, py, qx, qy;
     if (!fast.Map(b.X, b.Y, px, py) || !fast.Map(b.X, b.YHigh, qx, qy)) break;
     const TPoint p = ToCanvas(px, py, left, top), q = ToCanvas(qx, qy, left, top);
