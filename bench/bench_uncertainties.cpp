@@ -3,7 +3,6 @@
 // with w = 1/dy and scipy's curve_fit with sigma = dy on the same file.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +10,7 @@
 #include "app_core/curve_sampling.h"
 #include "app_core/fit_analysis.h"
 #include "app_core/model_table.h"
+#include "bench/bench_csv.h"
 #include "fit/rovav_aza.h"
 #include "io/data_file.h"
 
@@ -19,25 +19,18 @@ namespace {
 // t, signal, dsignal: a slow decay, each reading with its own uncertainty (0.05 to 0.5) and
 // scattered by it. Written once per results folder.
 std::string UncertainCsv() {
-  const std::string path = "build-bench/results/uncertain_1e6.csv";
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return path;
-  mkdir("build-bench", 0755);
-  mkdir("build-bench/results", 0755);
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return path;
-  std::fprintf(f, "t,signal,dsignal\n");
-  unsigned state = 4711;
-  for (int i = 0; i < 1000000; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const double t = (i + 1) * 0.001;  // above 0: the exponential refuses x ≤ 0
-    const double dy = 0.05 + 0.45 * (state >> 8) / 16777216.0;
-    state = state * 1664525u + 1013904223u;
-    const double noise = ((state >> 8) / 16777216.0 - 0.5) * 2 * dy;
-    std::fprintf(f, "%.10g,%.10g,%.4g\n", t, 3 * std::exp(-t / 800) + 1 + noise, dy);
-  }
-  std::fclose(f);
-  return path;
+  return WriteResultsFileOnce("uncertain_1e6.csv", [](std::FILE* f) {
+    std::fprintf(f, "t,signal,dsignal\n");
+    unsigned state = 4711;
+    for (int i = 0; i < 1000000; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const double t = (i + 1) * 0.001;  // above 0: the exponential refuses x ≤ 0
+      const double dy = 0.05 + 0.45 * (state >> 8) / 16777216.0;
+      state = state * 1664525u + 1013904223u;
+      const double noise = ((state >> 8) / 16777216.0 - 0.5) * 2 * dy;
+      std::fprintf(f, "%.10g,%.10g,%.4g\n", t, 3 * std::exp(-t / 800) + 1 + noise, dy);
+    }
+  });
 }
 
 // The file read (its dy column found by the header), the store filled and the model fitted.
