@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -41,7 +43,9 @@ std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult&
   const std::array<std::size_t, 3> preselected = {file.xColumn, file.yColumn, file.dyColumn};
   const std::array<const char*, 3> titles = {"x-Werte:", "y-Werte:", "Unsicherheit dy:"};
   const std::array<const char*, 3> names = {"XColumnList", "YColumnList", "DyColumnList"};
-  const int rows = std::min<int>(int(file.numericColumns.size()) + 1, 10);
+  const int rows = std::min<int>(int(file.numericColumns.size()) + 2, 10);
+  // Column 0, the row names, as UserRole: kept apart from "keine" (0) by its own value.
+  constexpr qulonglong kRowNames = ~qulonglong(0);
   for (int side = 0; side < 3; ++side) {
     auto* label = new QLabel(QString::fromUtf8(titles[side]), &dialog);
     QListWidget*& list = lists[side];
@@ -53,7 +57,16 @@ std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult&
       none->setData(Qt::UserRole, qulonglong(0));
       list->setCurrentItem(none);
     }
+    if (side == 0 && file.rowNameDates) {
+      auto* item = new QListWidgetItem(QStringLiteral("Zeilennamen (Daten)"), list);
+      item->setData(Qt::UserRole, kRowNames);
+      if (file.xColumn == 0) list->setCurrentItem(item);
+    }
     for (const std::size_t column : file.numericColumns) {
+      // Dates are x, never y or its uncertainty.
+      if (side > 0 && std::find(file.dateColumns.begin(), file.dateColumns.end(), column) !=
+                          file.dateColumns.end())
+        continue;
       auto* item = new QListWidgetItem(FromStd(ColumnLabel(file, column)), list);
       item->setData(Qt::UserRole, qulonglong(column));
       if (column == preselected[side]) list->setCurrentItem(item);
@@ -85,7 +98,43 @@ std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult&
     const QListWidgetItem* item = lists[side]->currentItem();
     if (!item) return std::nullopt;
     const qulonglong column = item->data(Qt::UserRole).toULongLong();
-    if (column) *into[std::size_t(side)] = std::to_string(column);
+    if (column == kRowNames)
+      *into[std::size_t(side)] = "0";
+    else if (column)
+      *into[std::size_t(side)] = std::to_string(column);
   }
   return choice;
+}
+
+std::optional<DateOrder> AskForDateOrder(QWidget* parent, const std::string& path,
+                                         const std::string& message) {
+  // The first lines, for the user to recognise the dates by.
+  QString head;
+  QFile file(FromStd(path));
+  if (file.open(QIODevice::ReadOnly)) {
+    for (int i = 0; i < 6 && !file.atEnd(); ++i)
+      head += QString::fromUtf8(file.readLine(200)).trimmed() + QLatin1Char('\n');
+  }
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("DateOrderDialog"));
+  box.setWindowTitle(QStringLiteral("Datumsreihenfolge"));
+  box.setIcon(QMessageBox::Question);
+  box.setText(FromStd(message) + QStringLiteral("\n\nWie sind die Daten zu lesen?"));
+  box.setInformativeText(QStringLiteral("Die ersten Zeilen:\n") + head);
+  QPushButton* dayFirst =
+      box.addButton(QStringLiteral("Tag zuerst (31/01/2020)"), QMessageBox::AcceptRole);
+  dayFirst->setObjectName(QStringLiteral("DayFirstButton"));
+  QPushButton* monthFirst =
+      box.addButton(QStringLiteral("Monat zuerst (01/31/2020)"), QMessageBox::AcceptRole);
+  monthFirst->setObjectName(QStringLiteral("MonthFirstButton"));
+  QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+  box.setDefaultButton(dayFirst);
+  box.setEscapeButton(cancel);
+  {
+    platform_qt::NestedEventLoopScope scope;
+    box.exec();
+  }
+  if (box.clickedButton() == dayFirst) return DateOrder::DayMonth;
+  if (box.clickedButton() == monthFirst) return DateOrder::MonthDay;
+  return std::nullopt;
 }

@@ -15,5 +15,13 @@ class QWidget;
 //   const DataFileResult file = ReadDataFile(path);
 //   if (file.numericColumns.size() > 2)
 //     if (const auto choice = AskForColumns(this, file, path)) file = ReadDataFile(path, *choice);
+// A row-name column of dates (file.rowNameDates) is offered for x only, as "0"; so are the
+// columns of dates.
 std::optional<ColumnChoice> AskForColumns(QWidget* parent, const DataFileResult& file,
                                           const std::string& fileName);
+
+// Asks how the file's dates "nn/nn/yyyy" read, where none of its values decides it: the reader's
+// message and the file's first lines, then "Tag zuerst" or "Monat zuerst". nullopt when
+// cancelled.
+std::optional<DateOrder> AskForDateOrder(QWidget* parent, const std::string& path,
+                                         const std::string& message);

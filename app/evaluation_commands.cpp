@@ -2,6 +2,7 @@
 
 #include "app/evaluation_windows.h"
 #include "app/frm_main.h"
+#include "app_core/chart_setup.h"
 #include "app_core/curve_sampling.h"
 #include "app_core/fit_analysis.h"
 #include "app_core/fit_report.h"
@@ -45,8 +46,10 @@ void TFrmMain::ShowResidualWindow() {
 }
 
 void TFrmMain::FollowMainChartX() {
-  if (Residuen && Residuen->isVisible())
+  if (Residuen && Residuen->isVisible()) {
+    CopyXLabels(Residuen->Chart.Scale1X(), VArori1.Scale1X());
     Residuen->FollowX(VArori1.Scale1X().RangeLow(), VArori1.Scale1X().RangeHigh());
+  }
 }
 
 void TFrmMain::ShowComparisonWindow() {
@@ -79,6 +82,7 @@ const FitAnalysis& TFrmMain::ShownAnalysisAt(double level, bool band, const Mode
     analysis_ = ShownAnalysis{AnalyseFit(Stats1, points, *shownModel_, level,
                                          shownModel_->Choice().mergeTies, samples, band, known),
                               level, band};
+    analysis_->analysis.report.dates = dates_;
   }
   return analysis_->analysis;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/frm_main.h"
+#include "platform/qt/float_edit.h"
 #include "app/message_boxes.h"
 #include "app/plot_file.h"
 #include "app_core/chart_setup.h"
@@ -104,11 +105,17 @@ void TFrmMain::SavePointsCommand() {
         ".tsv oder .txt speichern.");
     return;
   }
+  if (dates_.Dated() && PointsLayoutFor(path) == PointsLayout::Asc) {
+    InformationBox(
+        "Eine .asc-Datei hält nur Zahlen, keine Daten: bitte als .csv, .tsv oder .txt "
+        "speichern.");
+    return;
+  }
   const auto& table = Stats1.PointTable();
   WriteFileWhole(path, [&](int fd) {
     return WritePoints(fd, table.Column(1).first(std::size_t(n)),
                        table.Column(2).first(std::size_t(n)), PointsLayoutFor(path),
-                       Stats1.Uncertainties());
+                       Stats1.Uncertainties(), dates_);
   });
   RememberFolder(path);
 }
@@ -120,6 +127,7 @@ void TFrmMain::DrawPictureOf(
   picture.SetBounds(0, 0, VArori1.Width(), VArori1.Height());
   picture.HoldPainting(true);
   picture.SetUseDataOf(&VArori1);
+  CopyXLabels(picture.Scale1X(), VArori1.Scale1X());
   picture.Scale1X().SetRangeLow(VArori1.Scale1X().RangeLow());
   picture.Scale1X().SetRangeHigh(VArori1.Scale1X().RangeHigh());
   picture.Scale1Y().SetRangeLow(VArori1.Scale1Y().RangeLow());
@@ -155,6 +163,12 @@ void TFrmMain::PointsChanged() {
   ForgetShownModel();
   storePoints_.clear();
   shownFile_.clear();
+  // Points entered or cleared are numbers: the x axis goes back to them.
+  if (dates_.Dated()) {
+    dates_ = {};
+    ShowXAsDates(VArori1.Scale1X(), dates_);
+    GraphXmaxEdit->setToolTip({});
+  }
   mergeTies_ = false;
   comparisonStale_ = true;
   setWindowTitle(FromStd(CaptionText("")));

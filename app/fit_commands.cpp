@@ -5,6 +5,7 @@
 #include "app_core/chart_setup.h"
 #include "app_core/curve_sampling.h"
 #include "app_core/fit_analysis.h"
+#include "app_core/fit_report.h"
 #include "app_core/model_curve.h"
 #include "platform/qt/speed_button.h"
 
@@ -56,7 +57,9 @@ void TFrmMain::ShowFittedModel(const ModelRow& row) {
   VArori1.ShowItems();
   // The spline's labels stay hidden.
   if (row.IsSpline()) return;
-  LblFormula->setText(QString::fromStdString(texts->formula));
+  const std::string days = DaysSinceText(dates_);
+  LblFormula->setText(
+      QString::fromStdString(days.empty() ? texts->formula : texts->formula + "   (" + days + ")"));
   LblParams->setText(QString::fromStdString(texts->params));
   LblFormula->setVisible(true);
   LblParams->setVisible(true);

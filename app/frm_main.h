@@ -232,6 +232,8 @@ class TFrmMain : public QMainWindow {
   int designPanel2Height_ = 0;
   // The name of the file whose points are shown, for the caption; empty once they change.
   std::string shownFile_;
+  // Where the shown points' x came as dates: x counts days since t0; the x axis shows dates.
+  DatedX dates_;
   std::optional<ModelRow> shownModel_;
   // The shown model's analysis at a level, computed once for the bands and the evaluation
   // windows; its residuals read `storePoints_`.

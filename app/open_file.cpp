@@ -11,6 +11,7 @@
 #include "app/frm_main.h"
 #include "app/message_boxes.h"
 #include "app_core/chart_setup.h"
+#include "app_core/fit_report.h"
 #include "io/data_file.h"
 #include "platform/qt/event_dispatch.h"
 #include "platform/qt/float_edit.h"
@@ -35,15 +36,24 @@ void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns
   ColumnChoice wanted = columns;
   wanted.findDy = wanted.dy.empty();
   DataFileResult file = ReadDataFile(path, wanted);
+  if (file.needsDateOrder) {
+    // No value tells day from month: the user does, or cancels and nothing changes.
+    const std::optional<DateOrder> order = AskForDateOrder(this, path, file.error);
+    if (!order) return;
+    wanted.dateOrder = *order;
+    file = ReadDataFile(path, wanted);
+  }
   if (!file.Ok()) throw std::runtime_error(file.error);
   // More than two numeric columns: the user picks x, y and dy, or cancels and nothing changes.
-  if (!columns.Given() && file.numericColumns.size() > 2) {
+  if (!columns.Given() && file.numericColumns.size() + (file.rowNameDates ? 1 : 0) > 2) {
     const std::optional<ColumnChoice> choice = AskForColumns(this, file, path);
     if (!choice) return;
     const std::string dyRead = file.dyColumn ? std::to_string(file.dyColumn) : std::string();
     if (choice->x != std::to_string(file.xColumn) || choice->y != std::to_string(file.yColumn) ||
         choice->dy != dyRead) {
-      file = ReadDataFile(path, *choice);
+      ColumnChoice chosen = *choice;
+      chosen.dateOrder = wanted.dateOrder;
+      file = ReadDataFile(path, chosen);
       if (!file.Ok()) throw std::runtime_error(file.error);
     }
   }
@@ -61,14 +71,19 @@ void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns
   PrepareModelControls();
 
   Stats1.AddPoints(file.points, file.dy);
+  PointsChanged();
+  dates_ = file.dates;
   {
     // One picture for the new marks and both axes, when the scope ends, instead of one per
     // setter.
     const HeldPainting hold(VArori1);
     ShowPointsOnChart(VArori1, file.points, file.dy);
+    ShowXAsDates(VArori1.Scale1X(), dates_);
     file.points = {};
   }
-  PointsChanged();
+  // On a date axis Graph Xmax counts days since t0, and Reset Axis shows from t0 on.
+  if (dates_.Dated())
+    GraphXmaxEdit->setToolTip(QString::fromStdString(DaysSinceText(dates_)));
   shownFile_ = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
   setWindowTitle(QString::fromStdString(CaptionText(shownFile_)));
   RememberFile(path);

@@ -123,6 +123,10 @@ void WritePicture(const std::string& path, const std::function<bool(QFile&)>& wr
 int RunPlot(const CommandLine& request, std::ostream& err) {
   const DataFileResult file = ReadDataFile(request.File, request.Columns);
   if (!file.Ok()) {
+    if (file.needsDateOrder)
+      err << file.error << "\n--date-order dmy liest sie Tag zuerst, --date-order mdy Monat "
+                           "zuerst.\n";
+    else
     err << file.error << '\n';
     return 1;
   }
@@ -137,6 +141,7 @@ int RunPlot(const CommandLine& request, std::ostream& err) {
                     request.Height ? request.Height : kDefaultPictureHeight);
     chart.HoldPainting(true);
     ShowPointsOnChart(chart, file.points, file.dy);
+    ShowXAsDates(chart.Scale1X(), file.dates);
 
     // Then the model's button.
     std::optional<FittedModel> fitted;

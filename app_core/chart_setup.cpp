@@ -82,6 +82,30 @@ void ShowPointsOnChart(TVArori& c, std::span<const DataPoint> points, std::span<
   c.Scale1Y().SetRangeHigh(axes.Y.High);
 }
 
+void ShowXAsDates(TScaleProps& x, const DatedX& dates) {
+  if (!dates.Dated()) {
+    x.SetLabelType(ftNum);
+    x.SetDateOrigin(0);
+    return;
+  }
+  TDTLabel format;
+  format.SetDateSeparator('.');
+  format.SetMonthName(false);
+  format.SetDateOrder(doDDMMYY);
+  format.SetYearLength(ylYYYY);
+  format.SetTimeFormat(tfHHMMSS);
+  format.SetDateForTime(dtOnePerDay);
+  x.DateFormat().Assign(format);
+  x.SetDateOrigin(double(dates.origin));
+  x.SetLabelType(ftDateTime);
+}
+
+void CopyXLabels(TScaleProps& to, const TScaleProps& from) {
+  to.DateFormat().Assign(from.DateFormat());
+  to.SetDateOrigin(from.DateOrigin());
+  to.SetLabelType(from.LabelType());
+}
+
 void ShowBand(TVArori& chart, const std::vector<SampledBand>& band) {
   // Runs of samples where both bounds exist (a reciprocal model's band has none near its pole).
   const auto runs = [&band](auto low, auto high) {

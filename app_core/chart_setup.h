@@ -39,6 +39,13 @@ inline constexpr std::uint8_t kPointMark = 26;
 void ShowPointsOnChart(TVArori& c, std::span<const DataPoint> points,
                        std::span<const double> dy = {});
 
+// The x axis as the points' x read: where they are dates, the date/time scale labelling x as
+// days since the dates' t0, with dates as German readers write them (31.01.2020, 01.2020, years;
+// times of day with the date beside the first of each day); otherwise numbers.
+void ShowXAsDates(TScaleProps& x, const DatedX& dates);
+// The same x scale on another chart (a picture, the residuals' chart).
+void CopyXLabels(TScaleProps& to, const TScaleProps& from);
+
 // One point of a fitted model's curve as the chart's line item: a move where the curve starts
 // anew.
 inline void AddCurvePoint(TVArori& c, double x, double y, bool move) {

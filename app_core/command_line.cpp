@@ -130,12 +130,13 @@ CommandLine ParseCommandLine(std::span<const std::string> allArgs) {
   // The options with a value may stand anywhere ("--name VALUE" or "--name=VALUE"); the rest is
   // read without them.
   std::vector<std::string> args;
-  std::optional<std::string> columns, size, scale, level, ties;
+  std::optional<std::string> columns, size, scale, level, ties, dateOrder;
   const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--columns", &columns},
                                                                         {"--size", &size},
                                                                         {"--scale", &scale},
                                                                         {"--level", &level},
-                                                                        {"--ties", &ties}};
+                                                                        {"--ties", &ties},
+                                                                        {"--date-order", &dateOrder}};
   bool stats = false, band = false, residuals = false, json = false;
   const std::pair<const char*, bool*> flags[] = {
       {"--stats", &stats}, {"--band", &band}, {"--residuals", &residuals}, {"--json", &json}};
@@ -185,6 +186,17 @@ CommandLine ParseCommandLine(std::span<const std::string> allArgs) {
   }
   // A column of uncertainties named as such beside y is read without being asked for.
   r.Columns.findDy = r.Columns.dy.empty();
+  if (dateOrder) {
+    if (r.Do != CommandLine::Action::Fit && r.Do != CommandLine::Action::Plot &&
+        !(r.Do == CommandLine::Action::Window && !r.File.empty()))
+      return Usage("--date-order goes with a file");
+    if (*dateOrder == "dmy")
+      r.Columns.dateOrder = DateOrder::DayMonth;
+    else if (*dateOrder == "mdy")
+      r.Columns.dateOrder = DateOrder::MonthDay;
+    else
+      return Usage("--date-order takes dmy or mdy: \"" + *dateOrder + "\"");
+  }
   if ((size || scale) && r.Do != CommandLine::Action::Plot)
     return Usage(std::string(size ? "--size" : "--scale") + " goes with --plot");
   if (size) {
@@ -219,7 +231,7 @@ CommandLine ParseCommandLine(std::span<const std::string> allArgs) {
 }
 
 std::string UsageText() {
-  return "Usage: ravelon [--columns X,Y[,DY]] [FILE]\n"
+  return "Usage: ravelon [--columns X,Y[,DY]] [--date-order dmy|mdy] [FILE]\n"
          "       ravelon --fit MODEL FILE [--stats] [--band] [--residuals] [--json] [--level L]\n"
          "                                [--ties merge] [--columns X,Y[,DY]]\n"
          "       ravelon --fit all FILE [--json] [--ties merge] [--columns X,Y[,DY]]\n"
@@ -248,12 +260,17 @@ std::string UsageText() {
          "               by 1/dy^2 and the report gives chi^2 and both error conventions.\n"
          "               Without DY a column after y headed dy, sigma, err, error,\n"
          "               uncertainty, u(Y), dY or Y_err is taken as it.\n"
+         "--date-order dmy|mdy  how dates nn/nn/yyyy read where no value of FILE decides\n"
+         "               it (a part above 12 is the day)\n"
          "MODEL: lin, parabolic, reciproc, log, reciplog, expon, poly:N (N from 1 to 9) or\n"
          "       spline:F (smoothing factor F from 0 to 1, e.g. spline:0.5); all compares\n"
          "       every model by AIC.\n"
          "FILE:  the program's own export (veda.asc) or delimited text, one point per line:\n"
          "       fields separated by TAB, \";\", \",\" or blanks, quoted or not; lines with a\n"
-         "       missing x or y (empty, NA, NaN, N/A, #N/A) are skipped and counted.\n";
+         "       missing x or y (empty, NA, NaN, N/A, #N/A) are skipped and counted.\n"
+         "       x may be dates and times (2020-01-31, 2020-01-31T12:00:00Z, 31.01.2020,\n"
+         "       2020/01/31, 01/31/2020, 12:30:05): fits count x in days since the first\n"
+         "       day, and output writes x back as ISO 8601.\n";
 }
 
 std::string ProgramVersion() {

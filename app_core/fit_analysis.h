@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/date_field.h"
 #include "app_core/model_curve.h"
 #include "app_core/model_table.h"
 #include "base/data_point.h"
@@ -67,6 +68,9 @@ struct FitReport {
   double factor = 0, smoothingParameter = 0, trace = 0, gcv = 0;
   std::optional<double> sigma2;
   int groups = 0, mergedGroups = 0;  // --ties merge: knots, and knots of two or more points
+
+  // Where the file's x were dates: x counts days since t0, and x is written back as dates.
+  DatedX dates;
 };
 
 struct ResidualRow {

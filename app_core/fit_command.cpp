@@ -46,22 +46,25 @@ std::string MergedNotice(const FitReport& report) {
          std::to_string(report.n) + " points on " + std::to_string(report.groups) + " knots";
 }
 
-// The spline's curve lines: x and y with six decimals.
+// The spline's curve lines: x and y with six decimals; dated x as ISO 8601.
 template <class Point>
-std::string CurveLines(const std::vector<Point>& curve) {
+std::string CurveLines(const std::vector<Point>& curve, const DatedX& dates) {
   std::string text;
   for (const Point& p : curve)
-    text += FormatFixedWidth(1, 6, p.x) + '\t' + FormatFixedWidth(1, 6, p.y) + '\n';
+    text += (dates.Dated() ? dates.Text(p.x) : FormatFixedWidth(1, 6, p.x)) + '\t' +
+            FormatFixedWidth(1, 6, p.y) + '\n';
   return text;
 }
 
 // The lines the window's labels show: the formula, the parameters and the goodness of fit; for
-// the spline the goodness of fit and its curve.
+// the spline the goodness of fit and its curve. Dated x: what x counts, after the formula.
 std::string FitText(const ModelRow& row, const std::string& formula, const std::string& params,
-                    const std::string& fitQuality, const std::string& curveLines) {
+                    const std::string& fitQuality, const std::string& curveLines,
+                    const DatedX& dates) {
   const std::string quality = "Anpassungsgrad: " + fitQuality + "\n";
   if (row.IsSpline()) return quality + curveLines;
-  return formula + "\n" + params + "\n" + quality;
+  const std::string days = DaysSinceText(dates);
+  return formula + "\n" + (days.empty() ? "" : days + "\n") + params + "\n" + quality;
 }
 
 // --fit with --stats, --band, --residuals, --json or --ties merge.
@@ -82,8 +85,9 @@ int RunAnalysis(const CommandLine& request, const ModelRow& row, const DataFileR
         << request.File << "\" has " << store.NumPoints() << ".\n";
     return 1;
   }
-  const FitAnalysis a =
+  FitAnalysis a =
       AnalyseFit(store, file.points, row, request.Level, request.TiesMerge, samples, request.Band);
+  a.report.dates = file.dates;
   const std::vector<ResidualRow> residuals =
       request.Residuals ? ResidualRows(a) : std::vector<ResidualRow>();
   std::string text;
@@ -92,11 +96,11 @@ int RunAnalysis(const CommandLine& request, const ModelRow& row, const DataFileR
                       request.Residuals ? &residuals : nullptr);
   } else {
     text = FitText(row, a.report.formula, a.report.params, a.report.fitQuality,
-                   spline && !request.Band ? CurveLines(a.curve) : "");
-    if (spline && request.Band) text += BandText(a.curve, true);
+                   spline && !request.Band ? CurveLines(a.curve, file.dates) : "", file.dates);
+    if (spline && request.Band) text += BandText(a.curve, true, file.dates);
     if (request.Stats) text += ReportText(a.report);
-    if (request.Band && !spline) text += "\n" + BandText(a.curve, false);
-    if (request.Residuals) text += "\n" + ResidualText(residuals);
+    if (request.Band && !spline) text += "\n" + BandText(a.curve, false, file.dates);
+    if (request.Residuals) text += "\n" + ResidualText(residuals, file.dates);
   }
   if (const std::string merged = MergedNotice(a.report); !merged.empty()) err << merged << '\n';
   if (file.skippedCount) err << SkippedNotice(file) << '\n';
@@ -110,6 +114,8 @@ int RunCommandLineFit(const CommandLine& request, std::ostream& out, std::ostrea
   const DataFileResult file = ReadDataFile(request.File, request.Columns);
   if (!file.Ok()) {
     err << file.error << '\n';
+    if (file.needsDateOrder)
+      err << "--date-order dmy liest sie Tag zuerst, --date-order mdy Monat zuerst.\n";
     return 1;
   }
   std::string text;
@@ -121,8 +127,8 @@ int RunCommandLineFit(const CommandLine& request, std::ostream& out, std::ostrea
       // The spline's refusal names the first repeated x by its line, as on its own.
       for (ModelComparison& row : rows)
         if (!row.error.empty()) row.error = WithRepeatedX(row.error, request, file);
-      text = request.Json ? ComparisonJson(rows, store.NumPoints())
-                          : ComparisonText(rows, store.HasUncertainties());
+      text = request.Json ? ComparisonJson(rows, store.NumPoints(), file.dates)
+                          : ComparisonText(rows, store.HasUncertainties(), file.dates);
     } else {
       const ModelRow row(request.Model.model);
       if (request.Stats || request.Band || request.Residuals || request.Json || request.TiesMerge)
@@ -135,7 +141,7 @@ int RunCommandLineFit(const CommandLine& request, std::ostream& out, std::ostrea
       }
       const FittedModel fitted = FitModelCurveOrThrow(store, row, samples ? &*samples : nullptr);
       text = FitText(row, fitted.formula, fitted.params, FitQualityText(fitted.fitQual),
-                     CurveLines(fitted.curve));
+                     CurveLines(fitted.curve, file.dates), file.dates);
     }
   } catch (const std::invalid_argument& e) {
     err << e.what() << '\n';

@@ -111,6 +111,7 @@ std::string Trimmed(std::string s) {
 std::string ReportText(const FitReport& r) {
   std::ostringstream out;
   out << '\n';
+  if (r.dates.Dated()) out << "x in Tagen: " << DaysSinceText(r.dates) << "\n";
   if (r.spline) {
     out << "Smoothing spline, factor " << ShortestText(r.factor) << ":\n";
     std::vector<std::vector<std::string>> rows = {
@@ -212,6 +213,7 @@ std::string ResultText(const FitReport& r) {
       text += p.name + (p.derivedFrom.empty() ? "" : " = " + p.derivedFrom) + " = " +
               ShortestText(p.estimate) + "\n";
   }
+  if (r.dates.Dated()) text += DaysSinceText(r.dates) + "\n";
   text += "Anpassungsgrad: " + r.fitQuality + "\n";
   text += "Punkte: " + std::to_string(r.n) + "\n";
   return text + ReportText(r);
@@ -295,12 +297,20 @@ std::string ResultHtml(const FitReport& r) {
   return out + "</body></html>\n";
 }
 
-std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown) {
+std::string DaysSinceText(const DatedX& dates) {
+  if (!dates.Dated()) return {};
+  return "x = Tage seit " + dates.OriginText() + (dates.utc ? " UTC" : "");
+}
+
+std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown,
+                     const DatedX& dates) {
   std::string out;
   const auto na = [](const std::optional<double>& v) { return v ? ShortestText(*v) : "NA"; };
   for (const SampledBand& s : curve) {
-    out += (xyAsShown ? FormatFixedWidth(1, 6, s.x) + '\t' + FormatFixedWidth(1, 6, s.y)
-                      : ShortestText(s.x) + '\t' + ShortestText(s.y)) +
+    const std::string x = dates.Dated()  ? dates.Text(s.x)
+                          : xyAsShown    ? FormatFixedWidth(1, 6, s.x)
+                                         : ShortestText(s.x);
+    out += x + '\t' + (xyAsShown ? FormatFixedWidth(1, 6, s.y) : ShortestText(s.y)) +
            '\t' + na(s.band.confidenceLow) + '\t' + na(s.band.confidenceHigh) + '\t' +
            na(s.band.predictionLow) + '\t' + na(s.band.predictionHigh) +
            (s.fromDy ? '\t' + na(s.fromDy->confidenceLow) + '\t' + na(s.fromDy->confidenceHigh)
@@ -310,11 +320,11 @@ std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown) {
   return out;
 }
 
-std::string ResidualText(const std::vector<ResidualRow>& rows) {
+std::string ResidualText(const std::vector<ResidualRow>& rows, const DatedX& dates) {
   std::string out;
   const auto na = [](const std::optional<double>& v) { return v ? ShortestText(*v) : "NA"; };
   for (const ResidualRow& r : rows)
-    out += ShortestText(r.x) + '\t' + ShortestText(r.y) + '\t' + na(r.fitted) + '\t' +
+    out += (dates.Dated() ? dates.Text(r.x) : ShortestText(r.x)) + '\t' + ShortestText(r.y) + '\t' + na(r.fitted) + '\t' +
            na(r.residual) + '\t' + na(r.leverage) + '\n';
   return out;
 }
@@ -395,9 +405,27 @@ void MatrixJson(JsonWriter& j, const std::vector<std::vector<T>>& m) {
   j.Close(']');
 }
 
-void BandSampleJson(JsonWriter& j, const SampledBand& s) {
+// Where x are dates, "x" (days since t0) and "x_iso" beside it.
+void XJson(JsonWriter& j, double x, const DatedX& dates) {
+  j.Key("x").Value(x);
+  if (dates.Dated()) j.Key("x_iso").Value(dates.Text(x));
+}
+
+// What x is, where the file gave dates: the unit, t0 as text and as the day number (days since
+// 1899-12-30) the date/time scale reads.
+void DatesJson(JsonWriter& j, const DatedX& dates) {
+  if (!dates.Dated()) return;
+  j.Key("x_dates").Open('{');
+  j.Key("unit").Value(std::string("Tage"));
+  j.Key("t0").Value(dates.OriginText());
+  j.Key("t0_day_number").Value(double(dates.origin));
+  j.Key("utc").Value(dates.utc);
+  j.Close('}');
+}
+
+void BandSampleJson(JsonWriter& j, const SampledBand& s, const DatedX& dates) {
   j.Open('{');
-  j.Key("x").Value(s.x);
+  XJson(j, s.x, dates);
   j.Key("y").Value(s.y);
   j.Key("confidence_low").Value(s.band.confidenceLow);
   j.Key("confidence_high").Value(s.band.confidenceHigh);
@@ -410,9 +438,9 @@ void BandSampleJson(JsonWriter& j, const SampledBand& s) {
   j.Close('}');
 }
 
-void ResidualJson(JsonWriter& j, const ResidualRow& row) {
+void ResidualJson(JsonWriter& j, const ResidualRow& row, const DatedX& dates) {
   j.Open('{');
-  j.Key("x").Value(row.x);
+  XJson(j, row.x, dates);
   j.Key("y").Value(row.y);
   j.Key("fitted").Value(row.fitted);
   j.Key("residual").Value(row.residual);
@@ -453,6 +481,7 @@ std::string ReportJson(const FitReport& r, const std::vector<SampledBand>* band,
   j.Key("fit_quality_text").Value(r.fitQuality);
   j.Key("level").Value(r.level);
   j.Key("n").Value(r.n);
+  DatesJson(j, r.dates);
   if (r.spline) {
     j.Key("spline");
     SplineJson(j, r);
@@ -485,19 +514,20 @@ std::string ReportJson(const FitReport& r, const std::vector<SampledBand>* band,
   }
   if (band) {
     j.Key("band").Open('[');
-    for (const SampledBand& s : *band) BandSampleJson(j, s);
+    for (const SampledBand& s : *band) BandSampleJson(j, s, r.dates);
     j.Close(']');
   }
   if (residuals) {
     j.Key("residuals").Open('[');
-    for (const ResidualRow& row : *residuals) ResidualJson(j, row);
+    for (const ResidualRow& row : *residuals) ResidualJson(j, row, r.dates);
     j.Close(']');
   }
   j.Close('}');
   return j.Str() + "\n";
 }
 
-std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weighted) {
+std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weighted,
+                           const DatedX& dates) {
   std::vector<std::vector<std::string>> table = {
       {"model", "Anpassungsgrad", "parameters", weighted ? "χ²" : "RSS", "AIC"}};
   std::string refused;
@@ -514,13 +544,16 @@ std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weight
   std::string out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) out += Trimmed(line.substr(2)) + "\n";
+  if (dates.Dated()) out += DaysSinceText(dates) + "\n";
   return out;
 }
 
-std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n) {
+std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n,
+                           const DatedX& dates) {
   JsonWriter j;
   j.Open('{');
   j.Key("n").Value(n);
+  DatesJson(j, dates);
   j.Key("models").Open('[');
   for (const ModelComparison& c : rows) ComparisonRowJson(j, c);
   j.Close(']');

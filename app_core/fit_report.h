@@ -16,11 +16,17 @@ std::string ReportText(const FitReport& report);
 
 // x, y and the confidence and prediction bands, tab-separated, one sample a line; "NA" where a
 // bound does not exist. `xyAsShown`: x and y as the spline's curve lines print them.
-std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown);
+// Where x are dates, x is written as ISO 8601.
+std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown,
+                     const DatedX& dates = {});
 
 // x, y, fitted, residual, leverage, tab-separated, one point a line; "NA" where one does not
 // exist.
-std::string ResidualText(const std::vector<ResidualRow>& rows);
+std::string ResidualText(const std::vector<ResidualRow>& rows, const DatedX& dates = {});
+
+// "x = Tage seit 2020-01-01" (with " UTC" where the file's offsets were converted): what x is
+// where the file gave dates; empty otherwise.
+std::string DaysSinceText(const DatedX& dates);
 
 // One JSON object: the fit's lines, the report, and the band and residuals where given.
 std::string ReportJson(const FitReport& report, const std::vector<SampledBand>* band,
@@ -34,5 +40,8 @@ std::string ResultHtml(const FitReport& report);
 
 // Every model, one line each, best AIC first, refused models last with their message.
 // `weighted`: the points carry uncertainties, and the residual column is χ² in y.
-std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weighted = false);
-std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n);
+// Where x are dates, a last line says what x is (DaysSinceText), and the JSON names t0.
+std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weighted = false,
+                           const DatedX& dates = {});
+std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n,
+                           const DatedX& dates = {});

@@ -122,6 +122,7 @@ void TVArori::ApplyScaleProps(TScale& scale, const TScaleProps& p) {
   scale.SetDecPlaces(p.DecPlaces());
   scale.SetLogarithmic(p.Logarithmic());
   scale.SetLabelType(p.LabelType());
+  scale.SetDateOrigin(p.DateOrigin());
   scale.SetShortTicks(p.ShortTicks());
   scale.SetMinTicks(p.MinTicks());
   scale.SetScaleInscript(p.ScaleInscript());

@@ -91,6 +91,12 @@ void TScaleProps::SetLogarithmic(bool b) {
   Changed();
 }
 
+void TScaleProps::SetDateOrigin(double day) {
+  if (!std::isfinite(day)) return;
+  dateOrigin_ = day;
+  Changed();
+}
+
 void TScaleProps::SetLabelType(TFigType t) {
   labelType_ = t;
   if (t == ftDateTime) logarithmic_ = false;

@@ -31,6 +31,9 @@ class TScaleProps {
   void SetLogarithmic(bool b);
   TFigType LabelType() const { return labelType_; }
   void SetLabelType(TFigType t);
+  // The day number of value 0 on a date/time scale (see TScale::DateOrigin).
+  double DateOrigin() const { return dateOrigin_; }
+  void SetDateOrigin(double day);
   int DecPlaces() const { return decPlaces_; }
   void SetDecPlaces(int n);
   int MinTicks() const { return minTicks_; }
@@ -85,6 +88,7 @@ class TScaleProps {
   double minRange_ = 1e-10;
   bool logarithmic_ = false;
   TFigType labelType_ = ftNum;
+  double dateOrigin_ = 0;
   int decPlaces_ = -2;
   int minTicks_ = 3;
   bool shortTicks_ = true;

@@ -105,11 +105,28 @@ struct Layout {
   std::size_t x = 0, y = 1;  // field indices, the row-name column counted
   std::optional<std::size_t> dy;
   bool acceptComma = false;
+  bool xDate = false;  // x holds dates
   // Whether ReadPlainLine reads these lines: the first two columns after at most a row name.
-  bool Plain() const { return x == offset && y == offset + 1 && !dy; }
+  bool Plain() const { return x == offset && y == offset + 1 && !dy && !xDate; }
 };
 
 enum class Field { kNumber, kMissing, kBad };
+
+// Whether the field gives a date in some form, existing or not (then its line says why).
+bool LooksLikeDate(std::string_view field) {
+  return ParseDateField(field, DateOrder::Undecided).status != DateValue::Status::NotADate;
+}
+
+// Slash dates are one form whichever order they read in; the order is checked on its own.
+bool SameForm(DateForm a, DateForm b) {
+  const auto slash = [](DateForm f) { return f == DateForm::SlashDmy || f == DateForm::SlashMdy; };
+  return a == b || (slash(a) && slash(b));
+}
+
+// Where a file's x dates are kept until t0 is known.
+struct Instant {
+  long long whole, nanos;
+};
 
 }  // namespace
 
@@ -151,7 +168,15 @@ class Parser {
  public:
   Parser(std::string_view text, const std::string& fileName, const ColumnChoice& columns,
          bool withLines)
-      : text_(text), name_(fileName), choice_(columns), withLines_(withLines) {}
+      : text_(text),
+        name_(fileName),
+        choice_(columns),
+        withLines_(withLines),
+        order_(columns.dateOrder) {}
+
+  // The order the file's values decided after an earlier line read in neither: the text must
+  // be read again in it.
+  std::optional<DateOrder> RestartOrder() const { return restart_; }
 
   DataFileResult Run() {
     if (auto utf8 = Utf16ToUtf8(text_)) {
@@ -361,6 +386,7 @@ class Parser {
         case Field::kNumber:
           AddPoint(p);
           if (layout->dy) result_.dy.push_back(dy_);
+          if (layout->xDate) instants_.push_back(instant_);
           break;
         case Field::kMissing:
           if (result_.skippedLines.size() < kListedSkippedLines)
@@ -372,7 +398,76 @@ class Parser {
       }
     }
     if (!layout && columnError_ && !header.empty()) return Fail(*columnError_);
+    if (layout && layout->xDate) {
+      if (ambiguous_ && order_ == DateOrder::Undecided) {
+        DataFileResult r = Fail(Quoted(name_) + " enthält Daten wie \"" + *ambiguous_ +
+                                "\", bei denen kein Wert entscheidet, ob der Tag oder der Monat "
+                                "vorn steht.");
+        r.needsDateOrder = true;
+        return r;
+      }
+      if (ambiguous_ && choice_.dateOrder == DateOrder::Undecided) {
+        restart_ = order_;
+        return {};
+      }
+      CountDays();
+    }
     return Finish();
+  }
+
+  // t0 the earliest day's midnight; every x the days since it.
+  void CountDays() {
+    long long origin = 0;
+    if (!instants_.empty()) {
+      origin = instants_.front().whole;
+      for (const Instant& i : instants_) origin = std::min(origin, i.whole);
+    }
+    for (std::size_t i = 0; i < instants_.size(); ++i)
+      result_.points[i].x = DaysSince(instants_[i].whole, instants_[i].nanos, origin);
+    result_.dates.origin = origin;
+  }
+
+  // The x field of a dated layout into instant_; kBad with the reason.
+  Field ReadDate(std::string_view field, std::string& reason) {
+    DateValue v = ParseDateField(field, order_);
+    if (v.status == DateValue::Status::Ambiguous) {
+      // Read day first for now: a later value that decides the order reads the text again.
+      if (!ambiguous_) ambiguous_ = Shown(field);
+      v = ParseDateField(field, DateOrder::DayMonth);
+    }
+    if (v.status == DateValue::Status::NotADate) {
+      reason = "\"" + Shown(field) + "\" ist kein Datum.";
+      return Field::kBad;
+    }
+    DatedX& dates = result_.dates;
+    if (dates.form == DateForm::None) {
+      dates.form = v.form;
+      dates.utc = v.offset;
+    } else if (!SameForm(dates.form, v.form) || dates.utc != v.offset) {
+      reason = "\"" + Shown(field) + "\" ist anders geschrieben als die Daten der ersten Datenzeile.";
+      return Field::kBad;
+    }
+    if (v.first != 0) {
+      const DateOrder decided = OrderOfParts(v.first, v.second);
+      if (decided != DateOrder::Undecided) {
+        if (order_ == DateOrder::Undecided) {
+          order_ = decided;
+        } else if (decided != order_) {
+          reason = "\"" + Shown(field) +
+                   "\" widerspricht der Reihenfolge von Tag und Monat der übrigen Daten.";
+          return Field::kBad;
+        }
+      }
+    }
+    if (v.status == DateValue::Status::NoSuchDate) {
+      reason = "Das Datum \"" + Shown(field) + "\" gibt es nicht.";
+      return Field::kBad;
+    }
+    if (order_ != DateOrder::Undecided && v.first != 0)
+      dates.form = order_ == DateOrder::DayMonth ? DateForm::SlashDmy : DateForm::SlashMdy;
+    dates.time = dates.time || v.time;
+    instant_ = {v.whole, v.nanos};
+    return Field::kNumber;
   }
 
   // The layout under which the record is the first data line: its x and y fields each a number
@@ -393,9 +488,22 @@ class Parser {
           continue;
         Layout layout;
         const std::size_t n = SplitFields(record, sep, fields_);
-        if (!ResolveColumns(header, sep, RowNamesOf(header, sep, n, quoted), layout)) continue;
+        RowNames rowNames = RowNamesOf(header, sep, n, quoted);
+        // Dates as row names with fewer than two number columns after them: the x column
+        // (a time series as pandas and R write it).
+        if (rowNames.offset == 1 && n > 0 && LooksLikeDate(Trim(fields_[0]))) {
+          std::size_t numbers = 0;
+          for (std::size_t i = 1; i < n; ++i)
+            numbers += Classify(fields_[i], sep != ',') != Field::kBad;
+          if (numbers < 2) rowNames = {};
+        }
+        if (!ResolveColumns(header, sep, rowNames, layout)) continue;
         if (layout.y >= n || layout.x >= n) continue;
-        const Field x = Classify(fields_[layout.x], layout.acceptComma);
+        Field x = Classify(fields_[layout.x], layout.acceptComma);
+        if (x == Field::kBad && LooksLikeDate(Trim(fields_[layout.x]))) {
+          layout.xDate = true;
+          x = Field::kNumber;
+        }
         const Field y = Classify(fields_[layout.y], layout.acceptComma);
         if (x == Field::kNumber && y == Field::kNumber) return layout;
         // Missing values alone cannot tell the separator.
@@ -462,6 +570,13 @@ class Parser {
         if (ec == std::errc() && ptr == wanted->data() + wanted->size() && number >= 1)
           column = number - 1;
       }
+      // The row-name column itself, as x: by number 0, or by the name the header gives it.
+      if (!column && offset == 1 && field == &layout.x &&
+          (*wanted == "0" || (rowNames.named && !choice_.numbers && from == 1 &&
+                              Trim(headerFields_[0]) == *wanted && !wanted->empty()))) {
+        layout.x = 0;
+        continue;
+      }
       if (!column) {
         columnError_ = UnknownColumn(*wanted, names, from);
         return false;
@@ -520,14 +635,20 @@ class Parser {
   // The names and the columns a user may choose, from the header and the first data line.
   void NoteColumns(std::string_view record, std::string_view header, const Layout& layout) {
     const std::size_t n = SplitFields(record, layout.sep, fields_);
-    for (std::size_t i = layout.offset; i < n; ++i)
-      if (Classify(fields_[i], layout.acceptComma) != Field::kBad)
+    for (std::size_t i = layout.offset; i < n; ++i) {
+      if (Classify(fields_[i], layout.acceptComma) != Field::kBad) {
         result_.numericColumns.push_back(i - layout.offset + 1);
+      } else if (LooksLikeDate(Trim(fields_[i]))) {
+        result_.numericColumns.push_back(i - layout.offset + 1);
+        result_.dateColumns.push_back(i - layout.offset + 1);
+      }
+    }
+    result_.rowNameDates = layout.offset == 1 && n > 0 && LooksLikeDate(Trim(fields_[0]));
     std::size_t from = 0;
     const std::size_t names = HeaderNames(header, layout.sep, layout.rowNames, from);
     for (std::size_t i = 0; i < names; ++i)
       result_.columnNames.emplace_back(Trim(headerFields_[from + i]));
-    result_.xColumn = layout.x - layout.offset + 1;
+    result_.xColumn = layout.x + 1 - layout.offset;
     result_.yColumn = layout.y - layout.offset + 1;
     if (layout.dy) result_.dyColumn = *layout.dy - layout.offset + 1;
   }
@@ -552,6 +673,10 @@ class Parser {
       const std::string_view field = Trim(fields_[index]);
       if (IsMissingValue(field)) {
         missing = true;
+        continue;
+      }
+      if (value == &point.x && layout.xDate) {
+        if (ReadDate(field, reason) == Field::kBad) return Field::kBad;
         continue;
       }
       const FieldStatus status = ParseNumberField(field, layout.acceptComma, *value);
@@ -617,13 +742,25 @@ class Parser {
   std::vector<std::string> fields_, headerFields_;
   double dy_ = 0;  // the last record's dy, where the layout has one
   DataFileResult result_;
+  DateOrder order_;  // how slash dates read: given, or decided by the first value that can
+  std::optional<std::string> ambiguous_;  // the first slash date that read in either order
+  std::optional<DateOrder> restart_;
+  Instant instant_{};  // the last record's x, where x holds dates
+  std::vector<Instant> instants_;
 };
 
 }  // namespace
 
 DataFileResult ParseDataText(std::string_view text, const std::string& fileName,
                              const ColumnChoice& columns, bool withLines) {
-  return Parser(text, fileName, columns, withLines).Run();
+  Parser parser(text, fileName, columns, withLines);
+  DataFileResult result = parser.Run();
+  if (const auto order = parser.RestartOrder()) {
+    ColumnChoice decided = columns;
+    decided.dateOrder = *order;
+    return Parser(text, fileName, decided, withLines).Run();
+  }
+  return result;
 }
 
 DataFileResult ReadDataFile(const std::string& path, const ColumnChoice& columns, bool withLines) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/data_point.h"
+#include "io/date_field.h"
 
 // Reading (x, y) points from a data file: the whole text in, the points or one message out,
 // before anyone changes anything.
@@ -62,7 +63,21 @@
 //   Die Zeile ist länger als 64 KiB.
 //   Die Zeile enthält ein NUL-Byte.
 //   Laut Kopfzeile <n> Datenzeilen, gefunden <m>.          (the export's row count)
+//   "<field>" ist kein Datum.                              (in a column of dates)
+//   Das Datum "<field>" gibt es nicht.
+//   "<field>" ist anders geschrieben als die Daten der ersten Datenzeile.
+//   "<field>" widerspricht der Reihenfolge von Tag und Monat der übrigen Daten.
+// and, where no value decides how "nn/nn/yyyy" reads (needsDateOrder),
+//   Die Datei "F" enthält Daten wie "01/02/2020", bei denen kein Wert entscheidet, ob der Tag
+//   oder der Monat vorn steht.
 // A value too small for a double reads as the nearest double (possibly 0).
+//
+// Dates and times in the x column (the forms of io/date_field.h), decided by the first data
+// line: every line then gives the same form, with an offset on every line or on none; a
+// missing date is a missing value, and a plain number is never a date. "nn/nn/yyyy" reads in
+// the order the file's values decide (a part above 12 is a day), else in ColumnChoice's.
+// x is then the days since t0, the midnight of the earliest day (`dates`). A row-name column
+// of dates is the x column where fewer than two number columns follow it.
 
 // The two columns that give x and y: each a header name or a column number from 1 (a row-name
 // column not counted). A name the header has is taken before a number. Empty: the first two.
@@ -74,6 +89,8 @@ struct ColumnChoice {
   bool numbers = false;  // x, y and dy are column numbers, never names (a choice from a list)
   std::string dy{};
   bool findDy = false;
+  // How "nn/nn/yyyy" dates read where no value of the file decides it.
+  DateOrder dateOrder = DateOrder::Undecided;
   bool Given() const { return !x.empty() || !y.empty(); }
 };
 
@@ -98,6 +115,13 @@ struct DataFileResult {
   long skippedCount = 0;                 // data lines skipped for a missing value
   std::vector<long> skippedLines;        // the first ten of their line numbers
   std::vector<long> pointLines;          // each point's line number, when asked for
+  // Where x came as dates: their form and t0; x then counts days since t0.
+  DatedX dates;
+  std::vector<std::size_t> dateColumns;  // of numericColumns, those holding dates (x only)
+  bool rowNameDates = false;  // a row-name column of dates, chosen as x by number 0 or its name
+  // The error is that no value decides whether "nn/nn/yyyy" gives the day or the month first;
+  // read again with ColumnChoice::dateOrder set.
+  bool needsDateOrder = false;
   bool Ok() const { return error.empty(); }
 };
 

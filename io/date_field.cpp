@@ -4,7 +4,10 @@
 
 #include "io/date_field.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <numeric>
 #include <optional>
 
 #include "base/civil_date.h"
@@ -139,6 +142,8 @@ DateValue Finish(DateValue v, int year, int month, int day, const Clock& clock, 
   whole += carry;
   nanos -= carry * kNanosPerDay;
   v.status = Status::Date;
+  v.whole = whole;
+  v.nanos = nanos;
   v.day = double(static_cast<long double>(whole) +
                  static_cast<long double>(nanos) / static_cast<long double>(kNanosPerDay));
   return v;
@@ -251,10 +256,54 @@ DateValue ParseDateField(std::string_view field, DateOrder order) {
         return v;
       }
       v.status = Status::Date;
+      v.nanos = clock.nanos;
       v.day =
           double(static_cast<long double>(clock.nanos) / static_cast<long double>(kNanosPerDay));
       return v;
     }
   }
   return v;
+}
+
+double DaysSince(long long whole, long long nanos, long long origin) {
+  // The fraction in lowest terms: below 2^53 both parts are exact doubles and one division
+  // rounds once, so milliseconds over years and microseconds over centuries come out exact.
+  const long long unit = std::gcd(nanos, kNanosPerDay);
+  const long long perDay = kNanosPerDay / unit;
+  constexpr long long kExact = 1LL << 53;
+  const long long days = whole - origin;
+  if (days > -kExact / perDay && days < kExact / perDay) {
+    const long long num = days * perDay + nanos / unit;
+    if (num > -kExact && num < kExact) return double(num) / double(perDay);
+  }
+  return double(static_cast<long double>(days) +
+                static_cast<long double>(nanos) / static_cast<long double>(kNanosPerDay));
+}
+
+std::string DatedX::Text(double x) const {
+  constexpr long long kMsPerDay = 86'400'000;
+  const long double ms = std::nearbyint(static_cast<long double>(x) * kMsPerDay);
+  if (!(std::fabs(ms) < 9e18L)) return "?";
+  const long long total = (long long)ms;
+  const long long day = origin + FloorDiv(total, kMsPerDay);
+  const long long inDay = total - FloorDiv(total, kMsPerDay) * kMsPerDay;
+  const int h = int(inDay / 3'600'000), m = int(inDay / 60'000 % 60), sec = int(inDay / 1000 % 60),
+            milli = int(inDay % 1000);
+  char clock[32];
+  if (milli)
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d.%03d", h, m, sec, milli);
+  else
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", h, m, sec);
+  if (form == DateForm::TimeOfDay && day == 0) return clock;
+  if (day < kFirstCalendarDay || day >= kEndCalendarDay) return "?";
+  const CivilDate d = DateOfDay(day);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04lld-%02d-%02d", d.Year, d.Month, d.Day);
+  if (!time && inDay == 0) return date;
+  return std::string(date) + "T" + clock + (utc ? "Z" : "");
+}
+
+std::string DatedX::OriginText() const {
+  if (form == DateForm::TimeOfDay) return "00:00";
+  return Text(0).substr(0, 10);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // One field of a file read as a date, a date and time, or a time of day: the day number the
@@ -32,6 +33,9 @@ struct DateValue {
   Status status = Status::NotADate;
   DateForm form = DateForm::None;  // SlashDmy or SlashMdy as decided; also where ambiguous
   double day = 0;
+  // The same instant exactly: the whole day and the nanoseconds into it (0 ≤ nanos < one day).
+  long long whole = 0;
+  long long nanos = 0;
   bool offset = false;  // a "Z" or an offset was converted to UTC
   bool time = false;    // a time of day was given
   // The two leading parts of a slash form "a/b/yyyy" (0 otherwise), from which a file's order
@@ -46,3 +50,23 @@ DateValue ParseDateField(std::string_view field, DateOrder order);
 // The order a slash date's parts decide: a first part above 12 is a day, a second above 12 is one;
 // Undecided where neither is (or where both are, which no order reads).
 DateOrder OrderOfParts(int first, int second);
+
+// (whole + nanos / one day's nanoseconds) − origin as the nearest double: the same double
+// whichever way the instant was written, so that days counted here equal days counted exactly.
+double DaysSince(long long whole, long long nanos, long long origin);
+
+// How a file's x column gave dates: x is then counted in days since `origin`, the midnight of
+// the earliest day (0 for times of day alone), so fits see small numbers and a slope per day.
+struct DatedX {
+  DateForm form = DateForm::None;  // None: x are plain numbers
+  long long origin = 0;            // day number of t0
+  bool utc = false;                // offsets were given and converted to UTC
+  bool time = false;               // some line gave a time of day
+  bool Dated() const { return form != DateForm::None; }
+  // x written back as ISO 8601: "2020-01-31", with "T12:00:00" where the file gave times or x
+  // falls inside a day, ".250" where milliseconds are not 0, "Z" after a time where the file's
+  // offsets were converted; a time of day alone as "12:30:05". Rounded to the millisecond.
+  std::string Text(double x) const;
+  // t0 as "2020-01-01" (or "00:00" for times of day alone), as the labels name it.
+  std::string OriginText() const;
+};

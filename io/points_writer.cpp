@@ -54,7 +54,7 @@ char* AppendNumber(char* out, double value) {
 // whether it took it.
 template <class Sink>
 bool FormatPoints(std::span<const double> x, std::span<const double> y, std::span<const double> dy,
-                  PointsLayout layout, Sink&& sink) {
+                  PointsLayout layout, const DatedX& dates, Sink&& sink) {
   const bool withDy = !dy.empty();
   const LayoutText text = TextOf(layout, withDy);
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBlockSize + kLineRoom);
@@ -67,7 +67,7 @@ bool FormatPoints(std::span<const double> x, std::span<const double> y, std::spa
   }
   out = Append(out, text.header);
   for (std::size_t i = 0; i < x.size(); ++i) {
-    out = AppendNumber(out, x[i]);
+    out = dates.Dated() ? Append(out, dates.Text(x[i])) : AppendNumber(out, x[i]);
     *out++ = text.separator;
     out = AppendNumber(out, y[i]);
     if (withDy) {
@@ -103,8 +103,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 // The export's layout has two columns only: uncertainties are not dropped silently.
 bool Writable(std::span<const double> x, std::span<const double> y, std::span<const double> dy,
-              PointsLayout layout) {
-  if (x.size() != y.size()) return false;
+              PointsLayout layout, const DatedX& dates) {
+  if (x.size() != y.size() || (dates.Dated() && layout == PointsLayout::Asc)) return false;
   return dy.empty() || (dy.size() == x.size() && layout != PointsLayout::Asc);
 }
 
@@ -123,21 +123,21 @@ PointsLayout PointsLayoutFor(std::string_view path) {
 }
 
 bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout,
-                 std::span<const double> dy) {
-  if (!Writable(x, y, dy, layout)) {
+                 std::span<const double> dy, const DatedX& dates) {
+  if (!Writable(x, y, dy, layout, dates)) {
     errno = EINVAL;
     return false;
   }
-  return FormatPoints(x, y, dy, layout, [fd](const char* data, std::size_t size) {
+  return FormatPoints(x, y, dy, layout, dates, [fd](const char* data, std::size_t size) {
     return WriteAll(fd, data, size);
   });
 }
 
 std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout,
-                       std::span<const double> dy) {
+                       std::span<const double> dy, const DatedX& dates) {
   std::string text;
-  if (!Writable(x, y, dy, layout)) return text;
-  FormatPoints(x, y, dy, layout, [&text](const char* data, std::size_t size) {
+  if (!Writable(x, y, dy, layout, dates)) return text;
+  FormatPoints(x, y, dy, layout, dates, [&text](const char* data, std::size_t size) {
     text.append(data, size);
     return true;
   });

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/date_field.h"
+
 // Writing (x, y) points as text the reader (io/data_file.h) gives back bit for bit: each number
 // is the shortest text that reads back to the same double ("0.1", "-0", "5e-324", "1e+300"),
 // with "." as the decimal point whatever the locale.
@@ -40,9 +42,12 @@ PointsLayout PointsLayoutFor(std::string_view path);
 // With `dy` (the points' uncertainties, same size) each line has a third number and the header
 // a third name "dy", which the reader finds again by its name. The Asc layout has no room for
 // it: refused as sizes that differ are.
+// With `dates` (x counting days since their t0) x is written as ISO 8601 (DatedX::Text), which
+// the reader reads back to the same days to the millisecond; the Asc layout, numbers only,
+// refuses them.
 bool WritePoints(int fd, std::span<const double> x, std::span<const double> y, PointsLayout layout,
-                 std::span<const double> dy = {});
+                 std::span<const double> dy = {}, const DatedX& dates = {});
 
 // The text WritePoints writes; empty when the sizes differ.
 std::string PointsText(std::span<const double> x, std::span<const double> y, PointsLayout layout,
-                       std::span<const double> dy = {});
+                       std::span<const double> dy = {}, const DatedX& dates = {});

@@ -87,6 +87,12 @@ void TScale::SetShortTicks(bool b) {
   RefreshScale();
 }
 
+void TScale::SetDateOrigin(double day) {
+  if (!std::isfinite(day) || day == dateOrigin_) return;
+  dateOrigin_ = day;
+  RefreshScale();
+}
+
 void TScale::SetLabelType(TFigType t) {
   labelType_ = t;
   if (t == ftDateTime && logarithmic_) {
@@ -324,6 +330,7 @@ void TScale::Assign(const TScale& o) {
   showBaseLine_ = o.showBaseLine_;
   transparent_ = o.transparent_;
   labelType_ = o.labelType_;
+  dateOrigin_ = o.dateOrigin_;
   {
     // One refresh at the end, not one for the date format on its own.
     auto notify = std::move(dateFormat_.OnChange);
@@ -361,6 +368,11 @@ TickOptions TScale::Options() const {
   TickOptions o;
   o.RangeLow = rangeLow_;
   o.RangeHigh = rangeHigh_;
+  if (labelType_ == ftDateTime && dateOrigin_ != 0) {
+    // Laid out and labelled in day numbers; drawn back at the data's own values (TickPixel).
+    o.RangeLow = double(static_cast<long double>(rangeLow_) + dateOrigin_);
+    o.RangeHigh = double(static_cast<long double>(rangeHigh_) + dateOrigin_);
+  }
   o.MinTicks = minTicks_;
   o.DecPlaces = decPlaces_;
   o.Logarithmic = logarithmic_;
@@ -442,7 +454,10 @@ void TScale::DrawAxis(Canvas& canvas, int a) {
 
   const TickOptions options = Options();
   TickLayout layout = BuildTicks(options);
+  const double origin = labelType_ == ftDateTime ? dateOrigin_ : 0;
+  for (double& v : layout.TickList) v -= origin;
   tickList_ = layout.TickList;
+  const auto TickPixel = [this, origin](double v) { return ValueToPixel(v - origin); };
 
   const bool vertical = IsVerticalScale(scaleType_);
   // Vertical numeric labels share the height of "0"; date/time labels use their own.
@@ -451,13 +466,13 @@ void TScale::DrawAxis(Canvas& canvas, int a) {
   // Labels that would clash give way before anything is drawn; those dropped are never drawn,
   // so the label event does not see them. Texts are measured as the layout wrote them.
   ThinTickLabels(layout, options, [&](const Tick& t, std::vector<LabelBox>& boxes) {
-    AppendLabelBoxes(canvas, t, ValueToPixel(t.Value), a, labelHeight, boxes);
+    AppendLabelBoxes(canvas, t, TickPixel(t.Value), a, labelHeight, boxes);
   });
   // Horizontal linear and all time scales label a long tick before reporting it.
   const bool labelFirst =
       layout.Kind == tlTime || layout.Kind == tlDateTime || (layout.Kind == tlLinear && !vertical);
   for (const Tick& t : layout.Ticks) {
-    const int p = ValueToPixel(t.Value);
+    const int p = TickPixel(t.Value);
     int length = 4;
     if (t.Major) {
       length = vertical ? 6 : 7;
@@ -472,7 +487,8 @@ void TScale::DrawAxis(Canvas& canvas, int a) {
     canvas.MoveTo(at.X, at.Y);
     canvas.LineTo(end.X, end.Y);
     auto tickDrawn = [&](double value) {
-      if (OnScaleTickDrawn) OnScaleTickDrawn(*this, canvas, scaleType_, value, at.X, at.Y);
+      if (OnScaleTickDrawn)
+        OnScaleTickDrawn(*this, canvas, scaleType_, value - origin, at.X, at.Y);
     };
     if (!t.Major) {
       tickDrawn(t.Value);

@@ -45,6 +45,10 @@ class TScale : public platform::Control {
   void SetShortTicks(bool b);
   TFigType LabelType() const { return labelType_; }
   void SetLabelType(TFigType t);
+  // The day number of value 0 on a date/time scale: the data may count days from a day of
+  // their own (small numbers for fits) and still be labelled with their dates.
+  double DateOrigin() const { return dateOrigin_; }
+  void SetDateOrigin(double day);
   TScaleType ScaleType() const { return scaleType_; }
   void SetScaleType(TScaleType t);
   int MarginTop() const { return marginTop_; }
@@ -166,6 +170,7 @@ class TScale : public platform::Control {
   bool logarithmic_ = false;
   bool shortTicks_ = true;
   TFigType labelType_ = ftNum;
+  double dateOrigin_ = 0;
   TScaleType scaleType_ = sctXB;
   int marginTop_ = 20;
   int marginBottom_ = 20;

@@ -336,4 +336,133 @@ TEST(ParseDataText, ShortDecimalsReadAsTheLibraryReadsThem) {
   }
 }
 
+// Dates in the x column: every form to days since t0 (the earliest day's midnight), with t0 and
+// the form kept for writing them back.
+TEST(ParseDataText, ReadsDatesAsDaysSinceTheFirstDay) {
+  struct Case {
+    const char* name;
+    std::string text;
+    ColumnChoice choice;
+    Points points;
+    long long origin;
+    DateForm form;
+    bool utc, time;
+  };
+  const ColumnChoice none;
+  ColumnChoice monthDay;
+  monthDay.dateOrder = DateOrder::MonthDay;
+  const long long jan1 = 43831;  // 2020-01-01
+  const Case cases[] = {
+      {"ISO dates", "date,temp\n2020-01-01,10.5\n2020-01-31,11\n", none,
+       {{0, 10.5}, {30, 11}}, jan1, DateForm::Iso, false, false},
+      {"T and blank, fractions", "t;v\n2020-01-31T12:00:00.250;1\n2020-01-31 00:00;2\n", none,
+       {{43200250.0 / 86400000, 1}, {0, 2}}, jan1 + 30, DateForm::Iso, false, true},
+      {"offsets to UTC", "2020-01-31T00:30:00+01:00,1\n2020-01-31T00:00Z,2\n", none,
+       {{23.5 / 24, 1}, {1, 2}}, jan1 + 29, DateForm::Iso, true, true},
+      {"earliest first, not first line", "2020-03-01,1\n2020-02-28,2\n2020-02-29,3\n", none,
+       {{2, 1}, {0, 2}, {1, 3}}, jan1 + 58, DateForm::Iso, false, false},
+      {"end of months", "2021-12-31,1\n2022-01-01,2\n2021-11-30,3\n", none,
+       {{31, 1}, {32, 2}, {0, 3}}, 44530, DateForm::Iso, false, false},
+      {"German spreadsheet", "Datum;Wert\n31.01.2020;12,5\n01.02.2020 06:00;13\n", none,
+       {{0, 12.5}, {1.25, 13}}, jan1 + 30, DateForm::Dotted, false, true},
+      {"year first with slashes", "2020/01/31 1\n2020/2/1 2\n", none, {{0, 1}, {1, 2}},
+       jan1 + 30, DateForm::SlashYmd, false, false},
+      {"day first, decided by a later line", "01/02/2020,1\n13/02/2020,2\n", none,
+       {{0, 1}, {12, 2}}, jan1 + 31, DateForm::SlashDmy, false, false},
+      {"month first, decided by a later line", "01/02/2020,1\n01/13/2020,2\n", none,
+       {{0, 1}, {11, 2}}, jan1 + 1, DateForm::SlashMdy, false, false},
+      {"order given", "01/02/2020,1\n03/04/2020,2\n", monthDay, {{0, 1}, {62, 2}}, jan1 + 1,
+       DateForm::SlashMdy, false, false},
+      {"times of day", "Uhrzeit,U\n12:30:05,1\n13:00,2\n", none,
+       {{45005.0 / 86400, 1}, {13.0 / 24, 2}}, 0, DateForm::TimeOfDay, false, true},
+      {"quoted", "\"d\",\"v\"\n\"2020-01-02\",\"1\"\n", none, {{0, 1}}, jan1 + 1,
+       DateForm::Iso, false, false},
+      {"a year column stays numbers", "year,v\n1990,1\n1991,2\n", none, {{1990, 1}, {1991, 2}}, 0,
+       DateForm::None, false, false},
+      // Row names of dates over one number column are x: pandas' Series.to_csv, and R's
+      // write.csv of a Date column beside its row numbers.
+      {"pandas Series.to_csv", ",temp\n2020-01-01,1\n2020-01-02,2\n", none, {{0, 1}, {1, 2}},
+       jan1, DateForm::Iso, false, false},
+      {"R write.csv with a Date", "\"\",\"date\",\"temp\"\n\"1\",2020-01-02,1\n", none, {{0, 1}},
+       jan1 + 1, DateForm::Iso, false, false},
+      {"date index over two columns: numbers", "date,a,b\n2020-01-01,1,2\n", none, {{1, 2}}, 0,
+       DateForm::None, false, false},
+      {"date index chosen by name", "date,a,b\n2020-01-01,1,2\n", {"date", "b"}, {{0, 2}}, jan1,
+       DateForm::Iso, false, false},
+      {"unnamed date index chosen as 0", ",a,b\n2020-01-02,1,2\n", {"0", "a"}, {{0, 1}},
+       jan1 + 1, DateForm::Iso, false, false},
+  };
+  for (const Case& c : cases) {
+    const DataFileResult r = ParseDataText(c.text, "d.csv", c.choice);
+    EXPECT_EQ(r.error, "") << c.name;
+    EXPECT_EQ(r.points, c.points) << c.name;
+    EXPECT_EQ(r.dates.form, c.form) << c.name;
+    if (c.form != DateForm::None) EXPECT_EQ(r.dates.origin, c.origin) << c.name;
+    EXPECT_EQ(r.dates.utc, c.utc) << c.name;
+    EXPECT_EQ(r.dates.time, c.time) << c.name;
+  }
+  // A missing date is a missing value.
+  const DataFileResult gaps = ParseDataText("2020-01-01,1\nNA,2\n,3\n2020-01-03,4\n", "g.csv");
+  EXPECT_EQ(gaps.points, (Points{{0, 1}, {2, 4}}));
+  EXPECT_EQ(gaps.skippedLines, (std::vector<long>{2, 3}));
+  // The date index is offered as x beside the numbers.
+  const DataFileResult index = ParseDataText("date,a,b\n2020-01-01,1,2\n", "i.csv");
+  EXPECT_TRUE(index.rowNameDates);
+  EXPECT_EQ(index.points, (Points{{1, 2}}));
+  const DataFileResult column = ParseDataText("a,b,date\n1,2,2020-01-01\n", "c.csv");
+  EXPECT_EQ(column.dateColumns, std::vector<std::size_t>{3});
+}
+
+TEST(ParseDataText, RefusesABadDateWithItsLine) {
+  struct Case {
+    std::string text;
+    ColumnChoice choice;
+    std::string message;
+  };
+  const std::string head = "Die Datei \"d.csv\" enthält in Zeile ";
+  ColumnChoice dayMonth;
+  dayMonth.dateOrder = DateOrder::DayMonth;
+  const Case cases[] = {
+      {"d,v\n2020-01-01,1\n2021-02-29,2\n", {},
+       head + "3 einen Fehler: Das Datum \"2021-02-29\" gibt es nicht.\n\"2021-02-29,2\""},
+      {"2020-01-01,1\n2020-01-01T24:00,2\n", {},
+       head + "2 einen Fehler: Das Datum \"2020-01-01T24:00\" gibt es nicht.\n"
+              "\"2020-01-01T24:00,2\""},
+      {"2020-01-01,1\nmorgen,2\n", {},
+       head + "2 einen Fehler: \"morgen\" ist kein Datum.\n\"morgen,2\""},
+      {"2020-01-01,1\n43832,2\n", {},
+       head + "2 einen Fehler: \"43832\" ist kein Datum.\n\"43832,2\""},
+      {"2020-01-01,1\n02.01.2020,2\n", {},
+       head + "2 einen Fehler: \"02.01.2020\" ist anders geschrieben als die Daten der ersten "
+              "Datenzeile.\n\"02.01.2020,2\""},
+      {"2020-01-01T00:00Z,1\n2020-01-01T01:00,2\n", {},
+       head + "2 einen Fehler: \"2020-01-01T01:00\" ist anders geschrieben als die Daten der "
+              "ersten Datenzeile.\n\"2020-01-01T01:00,2\""},
+      {"13/01/2020,1\n01/13/2020,2\n", {},
+       head + "2 einen Fehler: \"01/13/2020\" widerspricht der Reihenfolge von Tag und Monat der "
+              "übrigen Daten.\n\"01/13/2020,2\""},
+      {"01/02/2020,1\n01/13/2020,2\n", dayMonth,
+       head + "2 einen Fehler: \"01/13/2020\" widerspricht der Reihenfolge von Tag und Monat der "
+              "übrigen Daten.\n\"01/13/2020,2\""},
+      {"01/02/2020,1\n2020-01-01,2\n", {},
+       head + "2 einen Fehler: \"2020-01-01\" ist anders geschrieben als die Daten der ersten "
+              "Datenzeile.\n\"2020-01-01,2\""},
+  };
+  for (const Case& c : cases) {
+    const DataFileResult r = ParseDataText(c.text, "d.csv", c.choice);
+    EXPECT_EQ(r.error, c.message) << c.text;
+    EXPECT_TRUE(r.points.empty());
+    EXPECT_FALSE(r.needsDateOrder);
+  }
+  // No value decides the order: never a guess; the same file reads once an order is given.
+  const std::string undecided = "d,v\n01/02/2020,1\n03/04/2020,2\n";
+  const DataFileResult asked = ParseDataText(undecided, "d.csv");
+  EXPECT_TRUE(asked.needsDateOrder);
+  EXPECT_EQ(asked.error,
+            "Die Datei \"d.csv\" enthält Daten wie \"01/02/2020\", bei denen kein Wert "
+            "entscheidet, ob der Tag oder der Monat vorn steht.");
+  const DataFileResult given = ParseDataText(undecided, "d.csv", dayMonth);
+  EXPECT_EQ(given.points, (Points{{0, 1}, {62, 2}}));
+}
+
 }  // namespace

@@ -124,4 +124,39 @@ TEST(ParseDateField, OrderOfParts) {
   EXPECT_EQ(OrderOfParts(13, 13), DateOrder::Undecided);
 }
 
+// Days since t0 as the double nearest to the exact fraction (Python's fractions), whatever the
+// resolution the field gave; and written back as ISO 8601 to the millisecond.
+TEST(DatedX, DaysSinceExactlyAndBackAsIso) {
+  constexpr long long kDay = 86'400'000'000'000;
+  EXPECT_EQ(DaysSince(43831 + 110000, 12'345'000'000, 43831), 110000.00014288194);
+  EXPECT_EQ(DaysSince(30000, 999'999'000, 0), 30000.000011574062);
+  EXPECT_EQ(DaysSince(0, 1, 0), 1.1574074074074074e-14);
+  EXPECT_EQ(DaysSince(-5, kDay - 1'000'000, 0), -4.000000011574074);
+  EXPECT_EQ(DaysSince(400, 123'456'789, 0), 400.00000142889803);
+  EXPECT_EQ(DaysSince(43900, 0, 43831), 69.0);
+
+  DatedX dates{DateForm::Iso, 43831};
+  EXPECT_EQ(dates.Text(0), "2020-01-01");
+  EXPECT_EQ(dates.Text(59), "2020-02-29");
+  EXPECT_EQ(dates.Text(-1), "2019-12-31");
+  EXPECT_EQ(dates.Text(0.5), "2020-01-01T12:00:00");
+  EXPECT_EQ(dates.Text(DaysSince(43831, 3'723'250'000'000, 43831)), "2020-01-01T01:02:03.250");
+  EXPECT_EQ(dates.OriginText(), "2020-01-01");
+  dates.time = dates.utc = true;
+  EXPECT_EQ(dates.Text(1), "2020-01-02T00:00:00Z");
+  const DatedX clock{DateForm::TimeOfDay, 0, false, true};
+  EXPECT_EQ(clock.Text(13.0 / 24), "13:00:00");
+  EXPECT_EQ(clock.OriginText(), "00:00");
+  // Every instant read back from its text to the same double.
+  for (const char* text : {"2020-01-31T23:59:59.999", "1900-03-01T00:00:00.001",
+                           "2024-02-29T12:34:56.789"}) {
+    const DateValue v = ParseDateField(text, DateOrder::Undecided);
+    const DatedX x{DateForm::Iso, 40000, false, true};
+    const double days = DaysSince(v.whole, v.nanos, x.origin);
+    EXPECT_EQ(x.Text(days), text);
+    const DateValue back = ParseDateField(x.Text(days), DateOrder::Undecided);
+    EXPECT_EQ(DaysSince(back.whole, back.nanos, x.origin), days);
+  }
+}
+
 }  // namespace
