@@ -57,9 +57,7 @@ void TFrmMain::ShowFittedModel(const ModelRow& row) {
   VArori1.ShowItems();
   // The spline's labels stay hidden.
   if (row.IsSpline()) return;
-  const std::string days = DaysSinceText(dates_);
-  LblFormula->setText(
-      QString::fromStdString(days.empty() ? texts->formula : texts->formula + "   (" + days + ")"));
+  LblFormula->setText(QString::fromStdString(FormulaWithDays(texts->formula, dates_)));
   LblParams->setText(QString::fromStdString(texts->params));
   LblFormula->setVisible(true);
   LblParams->setVisible(true);

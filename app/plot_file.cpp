@@ -17,6 +17,7 @@
 #include "app_core/chart_setup.h"
 #include "app_core/fit_analysis.h"
 #include "app_core/fit_command.h"
+#include "app_core/fit_report.h"
 #include "app_core/model_curve.h"
 #include "app_core/model_table.h"
 #include "app_core/whole_file.h"
@@ -164,7 +165,8 @@ int RunPlot(const CommandLine& request, std::ostream& err) {
 
     const std::string caption = request.Model.what == ModelArgument::What::None
                                     ? QFileInfo(FromStd(request.File)).fileName().toStdString()
-                                    : ModelCaption(ModelRow(request.Model.model), fitted->formula,
+                                    : ModelCaption(ModelRow(request.Model.model),
+                                                   FormulaWithDays(fitted->formula, file.dates),
                                                    fitted->params, fitted->fitQual);
     WriteChartPicture(chart, caption, request.Output, request.Scale);
   } catch (const std::exception& e) {

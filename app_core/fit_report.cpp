@@ -111,7 +111,8 @@ std::string Trimmed(std::string s) {
 std::string ReportText(const FitReport& r) {
   std::ostringstream out;
   out << '\n';
-  if (r.dates.Dated()) out << "x in Tagen: " << DaysSinceText(r.dates) << "\n";
+  if (r.dates.Dated())
+    out << "x in Tagen seit " << r.dates.OriginText() << (r.dates.utc ? " UTC" : "") << "\n";
   if (r.spline) {
     out << "Smoothing spline, factor " << ShortestText(r.factor) << ":\n";
     std::vector<std::vector<std::string>> rows = {
@@ -300,6 +301,10 @@ std::string ResultHtml(const FitReport& r) {
 std::string DaysSinceText(const DatedX& dates) {
   if (!dates.Dated()) return {};
   return "x = Tage seit " + dates.OriginText() + (dates.utc ? " UTC" : "");
+}
+
+std::string FormulaWithDays(const std::string& formula, const DatedX& dates) {
+  return dates.Dated() ? formula + "   (" + DaysSinceText(dates) + ")" : formula;
 }
 
 std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown,

@@ -27,6 +27,8 @@ std::string ResidualText(const std::vector<ResidualRow>& rows, const DatedX& dat
 // "x = Tage seit 2020-01-01" (with " UTC" where the file's offsets were converted): what x is
 // where the file gave dates; empty otherwise.
 std::string DaysSinceText(const DatedX& dates);
+// The formula as the window's label shows it: "y = k*x + d   (x = Tage seit 2020-01-01)".
+std::string FormulaWithDays(const std::string& formula, const DatedX& dates);
 
 // One JSON object: the fit's lines, the report, and the band and residuals where given.
 std::string ReportJson(const FitReport& report, const std::vector<SampledBand>* band,

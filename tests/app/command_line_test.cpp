@@ -235,6 +235,74 @@ TEST(CommandLine, ProducersFiles) {
                           "\" enthält nur Zeilen ohne Wert (1 Zeile: 2).\n");
 }
 
+// Dated x: the fit is the fit on the days since the first day that Python's datetime counts, to
+// the last digit; x is written back as the file wrote it; slash dates nobody can read without an
+// order are refused with the option that gives it.
+TEST(CommandLine, DatesAsX) {
+  const std::string dir = std::string(RAVELON_PRODUCERS_DIR) + "/";
+  // The dated output is the numeric one with the line that says what x counts.
+  const auto withoutDays = [](const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("Tage") == std::string::npos) out += line + "\n";
+    return out;
+  };
+  for (const char* model : {"lin", "poly:3", "expon"}) {
+    const Outcome dated = RunArgs({"--fit", model, dir + "datetime_milliseconds.csv", "--stats"});
+    const Outcome days = RunArgs({"--fit", model, dir + "datetime_days.csv", "--stats"});
+    ASSERT_EQ(dated.status, 0) << dated.err;
+    EXPECT_EQ(withoutDays(dated.out), days.out) << model;
+    EXPECT_NE(dated.out.find("x in Tagen seit 2019-03-01\n"), std::string::npos) << model;
+  }
+  // Every number of the report, the spline's too: JSON without what names the dates.
+  for (const char* model : {"lin", "poly:3", "spline:0.5"}) {
+    std::string dated =
+        RunArgs({"--fit", model, dir + "datetime_milliseconds.csv", "--json"}).out;
+    const std::string names = "\"x_dates\":{\"unit\":\"Tage\",\"t0\":\"2019-03-01\","
+                              "\"t0_day_number\":43525,\"utc\":false},";
+    ASSERT_NE(dated.find(names), std::string::npos) << dated;
+    dated.erase(dated.find(names), names.size());
+    EXPECT_EQ(dated, RunArgs({"--fit", model, dir + "datetime_days.csv", "--json"}).out) << model;
+  }
+  const Outcome lin = RunArgs({"--fit", "lin", dir + "pandas_dates.csv"});
+  EXPECT_EQ(lin.out.substr(0, lin.out.find('\n', 13) + 1),
+            "y = k*x + d\nx = Tage seit 2020-01-30\n");
+
+  // x written back: each row's x as the file gave it, in text and in JSON beside the number.
+  const Outcome residuals = RunArgs({"--fit", "lin", dir + "datetime_milliseconds.csv",
+                                     "--residuals"});
+  EXPECT_NE(residuals.out.find("\n2019-03-01T23:50:28.706\t2.263\t"), std::string::npos);
+  const Outcome json = RunArgs({"--fit", "lin", dir + "pandas_offsets.csv", "--residuals",
+                                "--json"});
+  EXPECT_NE(json.out.find("\"x_dates\":{\"unit\":\"Tage\",\"t0\":\"2020-01-30\","
+                          "\"t0_day_number\":43860,\"utc\":true}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"x\":0.4791666666666667,\"x_iso\":\"2020-01-30T11:30:00Z\""),
+            std::string::npos);
+
+  TemporaryWorkDir work;
+  std::ofstream(work.File("slash.csv")) << "datum,wert\n01/02/2020,1\n03/04/2020,2\n05/06/2020,4\n";
+  const Outcome refused = RunArgs({"--fit", "lin", work.File("slash.csv")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_EQ(refused.err, "Die Datei \"" + work.File("slash.csv") +
+                             "\" enthält Daten wie \"01/02/2020\", bei denen kein Wert "
+                             "entscheidet, ob der Tag oder der Monat vorn steht.\n"
+                             "--date-order dmy liest sie Tag zuerst, --date-order mdy Monat "
+                             "zuerst.\n");
+  const Outcome dayFirst =
+      RunArgs({"--fit", "lin", work.File("slash.csv"), "--date-order", "dmy", "--residuals"});
+  EXPECT_EQ(dayFirst.status, 0);
+  EXPECT_NE(dayFirst.out.find("x = Tage seit 2020-02-01\n"), std::string::npos);
+  EXPECT_NE(dayFirst.out.find("\n2020-04-03\t2\t"), std::string::npos) << dayFirst.out;
+  const Outcome monthFirst =
+      RunArgs({"--fit", "lin", work.File("slash.csv"), "--date-order=mdy", "--residuals"});
+  EXPECT_NE(monthFirst.out.find("\n2020-03-04\t2\t"), std::string::npos);
+  EXPECT_EQ(RunArgs({"--fit", "lin", work.File("slash.csv"), "--date-order", "ymd"}).status, 2);
+}
+
 // The command line prints what the window's labels show after opening the same file.
 class CommandLineAgainstWindow : public testing::Test {
  protected:

@@ -8,16 +8,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/column_dialog.h"
+#include "app/evaluation_windows.h"
 #include "app/frm_main.h"
 #include "app/message_boxes.h"
 #include "platform/locale.h"
@@ -387,6 +390,110 @@ TEST(OpenDataFile, UncertaintiesChosenInTheDialog) {
   EXPECT_EQ(bars(), 0);
   EXPECT_TRUE(w.errors.empty());
   SetInformationBoxHook(nullptr);
+}
+
+// Dates as x: the chart's x scale reads them from their first day, the labels say what x counts,
+// the user decides slash dates no value decides, and points entered afterwards are numbers again.
+TEST(OpenDataFile, DatesOnTheDateScale) {
+  Window w;
+  TScaleProps& x = w.frm->VArori1.Scale1X();
+  w.frm->OpenDataFile(Producer("pandas_dates.csv"));  // 2020-01-30 to 2020-03-01
+  EXPECT_EQ(w.StoredPoints(),
+            (PointList{{0, 1.5}, {1, 2.25}, {2, 3}, {30, 4.75}, {31, 5.5}}));
+  EXPECT_EQ(x.LabelType(), ftDateTime);
+  EXPECT_EQ(x.DateOrigin(), 43860);
+  EXPECT_EQ(x.DateFormat().DateSeparator(), '.');
+  EXPECT_LE(x.RangeLow(), 0);
+  EXPECT_GE(x.RangeHigh(), 31);
+  EXPECT_EQ(w.frm->GraphXmaxEdit->toolTip(), "x = Tage seit 2020-01-30");
+  w.frm->BButLinFit->click();
+  EXPECT_TRUE(w.frm->LblFormula->text().endsWith("   (x = Tage seit 2020-01-30)"));
+  w.frm->Statistik1->trigger();
+  EXPECT_NE(w.frm->Statistik->Text().find("x in Tagen seit 2020-01-30\n"), std::string::npos);
+  // The residuals' chart shows the same dates.
+  w.frm->Residuen1->trigger();
+  EXPECT_EQ(w.frm->Residuen->Chart.Scale1X().LabelType(), ftDateTime);
+  EXPECT_EQ(w.frm->Residuen->Chart.Scale1X().DateOrigin(), 43860);
+
+  // Saved, the dates come back as ISO 8601 and read back to the same points.
+  const std::string saved = w.workDir.File("gespeichert.csv");
+  SetFileDialogHook([&](const std::string&) { return saved; });
+  w.frm->SavePointsCommand();
+  SetFileDialogHook(nullptr);
+  std::ifstream in(saved);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "x,y\n2020-01-30,1.5\n2020-01-31,2.25\n2020-02-01,3\n2020-02-29,4.75\n"
+                  "2020-03-01,5.5\n");
+
+  // Cleared, the axis counts numbers again; a file of numbers, too.
+  w.frm->SBClear->click();
+  EXPECT_EQ(x.LabelType(), ftNum);
+  EXPECT_EQ(x.DateOrigin(), 0);
+  EXPECT_EQ(w.frm->GraphXmaxEdit->toolTip(), "");
+  w.frm->OpenDataFile(Producer("pandas_offsets.csv"));
+  EXPECT_EQ(x.LabelType(), ftDateTime);
+  w.frm->OpenDataFile(Producer("numpy_savetxt.txt"));
+  EXPECT_EQ(x.LabelType(), ftNum);
+  // A click in "Test-Eingabe" mode enters a number: the dates are gone from the axis.
+  w.frm->OpenDataFile(Producer("excel_german_dates.csv"));
+  EXPECT_EQ(x.LabelType(), ftDateTime);
+  w.frm->SBNewPnts->SetDown(true);
+  QTest::mouseClick(w.frm->VArori1Host, Qt::LeftButton, {}, QPoint(200, 200));
+  EXPECT_EQ(w.frm->Stats1.NumPoints(), 6);
+  EXPECT_EQ(x.LabelType(), ftNum);
+  w.frm->SBNewPnts->SetDown(false);
+
+  // Slash dates no value decides: the user is asked, with the file's first lines; a cancel
+  // changes nothing.
+  const std::string slash = w.Write("slash.csv", "datum;wert\n01/02/2020;1\n03/04/2020;2\n");
+  // Clicks `button` (or presses Escape) in the question once it is shown.
+  std::function<void(const char*, QString*)> answer = [&answer](const char* button,
+                                                                QString* shown) {
+    QTimer::singleShot(10, [=, &answer] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "DateOrderDialog" && top->isVisible()) {
+          if (shown) *shown = top->findChild<QLabel*>("qt_msgbox_informativelabel")->text();
+          if (auto* b = top->findChild<QPushButton*>(button))
+            b->click();
+          else
+            QTest::keyClick(top, Qt::Key_Escape);
+          return;
+        }
+      answer(button, shown);  // not shown yet
+    });
+  };
+  const Snapshot before = Snap(w);
+  answer("none", nullptr);
+  w.frm->OpenDataFile(slash);
+  EXPECT_EQ(Snap(w), before);
+  QString shown;
+  answer("MonthFirstButton", &shown);
+  w.frm->OpenDataFile(slash);
+  EXPECT_TRUE(shown.contains("01/02/2020;1")) << shown.toStdString();
+  EXPECT_EQ(w.StoredPoints(), (PointList{{0, 1}, {62, 2}}));  // 2 January, 4 March
+  answer("DayFirstButton", nullptr);
+  w.frm->OpenDataFile(slash);
+  EXPECT_EQ(w.StoredPoints(), (PointList{{0, 1}, {62, 2}}));  // 1 February, 3 April
+  EXPECT_EQ(x.DateOrigin(), 43862);
+  EXPECT_TRUE(w.errors.empty());
+}
+
+// A named index of dates over two number columns: offered as x in the column dialog.
+TEST(OpenDataFile, ADateIndexOfferedAsX) {
+  Window w;
+  const std::string path = w.Write("index.csv", "datum,a,b\n2020-01-01,1,2\n2020-01-03,3,5\n");
+  DialogDriver driver;
+  QString firstX;
+  driver.Arm([&](QDialog& d, QListWidget& x, QListWidget& y) {
+    firstX = x.item(0)->text();
+    x.setCurrentRow(0);
+    y.setCurrentRow(1);
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  w.frm->OpenDataFile(path);
+  EXPECT_EQ(firstX, "Zeilennamen (Daten)");
+  EXPECT_EQ(w.StoredPoints(), (PointList{{0, 2}, {2, 5}}));
+  EXPECT_EQ(w.frm->VArori1.Scale1X().LabelType(), ftDateTime);
 }
 
 }  // namespace

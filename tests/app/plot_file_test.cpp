@@ -53,11 +53,18 @@ TEST(PlotFile, ThePngHoldsTheWindowsChartUnderItsCaption) {
   TemporaryWorkDir dir;
   platform::LoadLocale("C");
   std::ofstream(dir.File("p.csv")) << kPoints;
-  for (const std::string model : {"none", "lin", "poly:3", "spline:0.5"}) {
-    SCOPED_TRACE(model);
+  // Also dated readings, on the date axis.
+  const std::string dated = std::string(RAVELON_PRODUCERS_DIR) + "/datetime_milliseconds.csv";
+  for (const auto& [model, file] : std::vector<std::pair<std::string, std::string>>{
+           {"none", dir.File("p.csv")},
+           {"lin", dir.File("p.csv")},
+           {"poly:3", dir.File("p.csv")},
+           {"spline:0.5", dir.File("p.csv")},
+           {"poly:3", dated}}) {
+    SCOPED_TRACE(model + " " + file);
     auto frm = std::make_unique<TFrmMain>();
     frm->show();
-    frm->OpenDataFile(dir.File("p.csv"));
+    frm->OpenDataFile(file);
     // The model's button, with its order or factor set first.
     if (model != "none") frm->ShowChosenModel(ParseModelArgument(model, false, false).first->model);
     QCoreApplication::processEvents();
@@ -74,7 +81,7 @@ TEST(PlotFile, ThePngHoldsTheWindowsChartUnderItsCaption) {
 
       const std::string out = dir.File("chart.png");
       const Outcome r =
-          Plot({"--plot", out, model, dir.File("p.csv"), "--scale", std::to_string(ratio)});
+          Plot({"--plot", out, model, file, "--scale", std::to_string(ratio)});
       ASSERT_EQ(r.status, 0) << r.err;
       QImage picture(QString::fromStdString(out));
       ASSERT_FALSE(picture.isNull());

@@ -292,4 +292,36 @@ TEST(ParseColumnChoice, ReadsXCommaYAndDy) {
     EXPECT_FALSE(ParseColumnChoice(bad)) << bad;
 }
 
+// Time series as pandas, R and a German spreadsheet write them: the same five days (2020-01-30
+// to 2020-03-01, over a leap day) as days since the first, with each tool's own times of day.
+TEST(ProducerFiles, TimeSeriesGiveDaysSinceTheFirstDay) {
+  const std::vector<double> days = {0, 1, 2, 30, 31};
+  const std::vector<double> wert = {1.5, 2.25, 3, 4.75, 5.5};
+  struct Case {
+    const char* file;
+    double time;  // the readings' time of day, in days
+    bool utc;
+  };
+  const Case cases[] = {
+      {"pandas_dates.csv", 0, false},
+      {"pandas_datetimeindex.csv", 0, false},
+      {"pandas_series.csv", 0, false},
+      {"excel_german_dates.csv", 0, false},
+      {"r_write_csv_date.csv", 0, false},
+      {"r_write_csv_posixct.csv", 45000.0 / 86400, false},
+      // 12:30 in Berlin's winter is 11:30 UTC.
+      {"pandas_offsets.csv", 41400.0 / 86400, true},
+  };
+  for (const Case& c : cases) {
+    const DataFileResult r = ReadDataFile(Producer(c.file));
+    ASSERT_EQ(r.error, "") << c.file;
+    Points expected;
+    for (std::size_t i = 0; i < days.size(); ++i)
+      expected.push_back({(days[i] * 86400 + c.time * 86400) / 86400, wert[i]});
+    EXPECT_EQ(r.points, expected) << c.file;
+    EXPECT_EQ(r.dates.origin, 43860) << c.file;  // 2020-01-30
+    EXPECT_EQ(r.dates.utc, c.utc) << c.file;
+  }
+}
+
 }  // namespace

@@ -188,4 +188,40 @@ TEST_F(DateTimeRender, UprightHundredthsDrawEveryLongTickLong) {
   }
 }
 
+// Data counting days from a day of their own draw exactly what day numbers draw: the same ticks,
+// labels and date lines at the same pixels, from hours to years; the tick list and the tick
+// event give the data's own values.
+TEST_F(DateTimeRender, ADateOriginDrawsAsTheDayNumbersWould) {
+  const double origin = 43831;  // 2020-01-01
+  for (const auto& [low, high] : std::vector<std::pair<double, double>>{
+           {0.25, 0.75}, {-2, 5}, {0, 366}, {-400, 3650}}) {
+    scale.SetDateOrigin(0);
+    SetRange(origin + low, origin + high, 6);
+    const auto byDayNumber = Paint();
+    std::vector<double> ticksByDay;
+    for (int i = 1; i <= scale.NumTicks(); ++i) ticksByDay.push_back(scale.TickPos(i) - origin);
+    scale.SetDateOrigin(origin);
+    SetRange(low, high, 6);
+    std::vector<double> drawn;
+    scale.OnScaleTickDrawn = [&](TScale&, platform::Canvas&, TScaleType, double v, int, int) {
+      drawn.push_back(v);
+    };
+    const auto byOrigin = Paint();
+    scale.OnScaleTickDrawn = nullptr;
+    EXPECT_EQ(Texts(byOrigin), Texts(byDayNumber)) << low << " " << high;
+    EXPECT_EQ(Segments(byOrigin), Segments(byDayNumber)) << low << " " << high;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NEAR(drawn.front(), ticksByDay.front(), 1e-9);
+    ASSERT_EQ(std::size_t(scale.NumTicks()), ticksByDay.size());
+    for (int i = 1; i <= scale.NumTicks(); ++i)
+      EXPECT_NEAR(scale.TickPos(i), ticksByDay[std::size_t(i - 1)], 1e-9);
+  }
+  // Numbers ignore it.
+  scale.SetLabelType(ftNum);
+  SetRange(0, 10, 3);
+  const auto numbers = Paint();
+  scale.SetDateOrigin(0);
+  EXPECT_EQ(Texts(Paint()), Texts(numbers));
+}
+
 }  // namespace

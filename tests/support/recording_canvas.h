@@ -35,6 +35,7 @@ struct Segment {
 struct TextCall {
   int X, Y;
   std::string Text;
+  bool operator==(const TextCall&) const = default;
 };
 
 // A canvas that draws nothing and logs every call. Text metrics are fixed: 6 pixels per
