@@ -2,7 +2,9 @@
 // a crash or a hang, the message valid UTF-8. A second mode writes points in a random one of the
 // accepted layouts (separators, a separator hint, quoting, a decimal comma, a header with or
 // without a row-name column, missing values, comments, CR LF, a byte-order mark, UTF-16) and
-// checks that the reader gives exactly those points back and counts the skipped lines.
+// checks that the reader gives exactly those points back and counts the skipped lines. A third
+// writes dates and times in one of the accepted forms and checks that each reads back as the days
+// since the earliest day, to the millisecond, and is written back as it was read.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/civil_date.h"
 #include "fuzz/fuzz_check.h"
 #include "io/data_file.h"
 
@@ -78,11 +81,116 @@ int Lines(const std::string& s) {
   return n;
 }
 
+std::string Two(int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", v);
+  return b;
+}
+
+// Dated lines in one form; every x must read back as its milliseconds since t0's midnight.
+void CheckDates(FuzzedDataProvider& in) {
+  const int form = in.ConsumeIntegralInRange<int>(0, 8);
+  const bool dayFirst = in.ConsumeBool();
+  ColumnChoice choice;
+  choice.dateOrder = dayFirst ? DateOrder::DayMonth : DateOrder::MonthDay;
+  constexpr long long kMsPerDay = 86'400'000;
+  std::string text = form == 5 ? "Datum;Wert\n" : "datum,wert\n";
+  const char sep = form == 5 ? ';' : ',';
+  std::vector<long long> instants;  // ms since 1899-12-30, UTC
+  std::vector<std::string> written;
+  const int n = in.ConsumeIntegralInRange<int>(1, 40);
+  for (int i = 0; i < n && in.remaining_bytes() >= 12; ++i) {
+    if (i > 0 && in.ConsumeIntegralInRange<int>(0, 9) == 0) {
+      text += "NA" + std::string(1, sep) + "1\n";
+      continue;
+    }
+    // Years 2 to 9998: an offset never moves an instant out of the calendar.
+    const int year = in.ConsumeIntegralInRange<int>(2, 9998);
+    const int month = in.ConsumeIntegralInRange<int>(1, 12);
+    const long long start = DayOfDate(year, month, 1);
+    const long long end = month == 12 ? DayOfDate(year + 1, 1, 1) : DayOfDate(year, month + 1, 1);
+    const int d = in.ConsumeIntegralInRange<int>(1, int(end - start));
+    const long long ms = in.ConsumeIntegralInRange<long long>(0, kMsPerDay - 1);
+    const int h = int(ms / 3'600'000), mi = int(ms / 60'000 % 60), se = int(ms / 1000 % 60),
+              milli = int(ms % 1000);
+    char year4[8];
+    std::snprintf(year4, sizeof year4, "%04d", year);
+    const std::string clock = Two(h) + ":" + Two(mi) + ":" + Two(se) + "." + [&] {
+      char b[8];
+      std::snprintf(b, sizeof b, "%03d", milli);
+      return std::string(b);
+    }();
+    const std::string iso = std::string(year4) + "-" + Two(month) + "-" + Two(d);
+    long long instant = DayOfDate(year, month, d) * kMsPerDay;
+    std::string field;
+    switch (form) {
+      case 0:
+        field = iso;
+        break;
+      case 1:
+        field = iso + "T" + clock;
+        instant += ms;
+        break;
+      case 2:
+        field = iso + " " + clock;
+        instant += ms;
+        break;
+      case 3:
+      case 4: {
+        const int offset = form == 3 ? 0 : in.ConsumeIntegralInRange<int>(-12 * 60, 14 * 60);
+        const int a = offset < 0 ? -offset : offset;
+        field = iso + "T" + clock +
+                (form == 3 ? "Z" : (offset < 0 ? "-" : "+") + Two(a / 60) + ":" + Two(a % 60));
+        instant += ms - offset * 60'000LL;
+        break;
+      }
+      case 5:
+        field = Two(d) + "." + Two(month) + "." + year4;
+        break;
+      case 6:
+        field = std::string(year4) + "/" + Two(month) + "/" + Two(d);
+        break;
+      case 7:
+        field = (dayFirst ? Two(d) + "/" + Two(month) : Two(month) + "/" + Two(d)) + "/" + year4;
+        break;
+      default:
+        field = clock;
+        instant = ms;
+        break;
+    }
+    text += (in.ConsumeBool() ? Quote(field) : field) + std::string(1, sep) + "1\n";
+    instants.push_back(instant);
+    written.push_back(field);
+  }
+  const DataFileResult r = ParseDataText(text, "f", choice);
+  CheckShape(r);
+  if (instants.empty()) return;
+  FUZZ_CHECK(r.error.empty(), r.error.substr(0, 300) + "\n" + text.substr(0, 300));
+  FUZZ_CHECK(r.points.size() == instants.size(), text.substr(0, 300));
+  const long long first = *std::min_element(instants.begin(), instants.end());
+  const long long origin = first >= 0 ? first / kMsPerDay : -((-first + kMsPerDay - 1) / kMsPerDay);
+  FUZZ_CHECK(r.dates.origin == origin, text.substr(0, 300));
+  for (std::size_t i = 0; i < instants.size(); ++i) {
+    const long double back = static_cast<long double>(r.points[i].x) * kMsPerDay;
+    FUZZ_CHECK(std::llround(back) == instants[i] - origin * kMsPerDay, written[i]);
+    // Written back as ISO 8601 and read again: the same day count.
+    const std::string again = r.dates.Text(r.points[i].x);
+    const DateValue v = ParseDateField(again, DateOrder::Undecided);
+    FUZZ_CHECK(v.status == DateValue::Status::Date, again);
+    FUZZ_CHECK(DaysSince(v.whole, v.nanos, origin) == r.points[i].x, written[i] + " " + again);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const bool written = in.ConsumeBool();
+  const int mode = in.ConsumeIntegralInRange<int>(0, 2);
+  if (mode == 2) {
+    CheckDates(in);
+    return 0;
+  }
+  const bool written = mode == 1;
   const bool commaAllowed = in.ConsumeBool();
   if (!written) {
     ColumnChoice choice;
