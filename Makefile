@@ -37,7 +37,7 @@ bench: deps
 	@bash bench/peers.sh build-bench/results/bench_fits.json build-bench/results/bench_poly_spline.json \
 		build-bench/results/bench_io.json build-bench/results/bench_open.json \
 		build-bench/results/bench_chart.json build-bench/results/bench_statistics.json \
-		build-bench/results/bench_save.json
+		build-bench/results/bench_save.json build-bench/results/bench_dates.json
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (slower; not part of CI).
 sanitize: deps

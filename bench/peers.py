@@ -185,7 +185,21 @@ def peer_times(csv):
     statistics_peers(peers)
     saving_peers(peers, csv)
     uncertainty_peers(peers, csv)
+    dates_peers(peers, csv)
     return peers
+
+
+# ---- a logger's dated readings (bench_dates) -------------------------------------------------
+def dates_peers(peers, csv):
+    """The dated file read by pandas with its first column parsed as dates: the engine's read
+    should take at most half of it."""
+    path = csv and os.path.join(os.path.dirname(csv), "dated_1e6.csv")
+    if not path or not os.path.exists(path):
+        return
+    import pandas as pd
+    peers["BM_ReadDatedCsv"] = (
+        "pandas.read_csv(parse_dates=[0]), same file",
+        best_time(lambda: pd.read_csv(path, parse_dates=[0]), min_runs=3))
 
 
 # ---- a lab file with uncertainties (bench_uncertainties) -----------------------------------
