@@ -254,7 +254,8 @@ std::vector<ResidualRow> ResidualRows(const FitAnalysis& analysis) {
   return rows;
 }
 
-std::string RepeatedXNotice(std::span<const DataPoint> points, std::span<const long> lines) {
+std::string RepeatedXNotice(std::span<const DataPoint> points, std::span<const long> lines,
+                            const DatedX& dates) {
   std::unordered_map<double, std::size_t> first;
   first.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -265,7 +266,8 @@ std::string RepeatedXNotice(std::span<const DataPoint> points, std::span<const l
     for (std::size_t j = at->second; j < points.size() && where.size() <= 10; ++j)
       if (points[j].x == x) where.push_back(j);
     const bool byLine = lines.size() == points.size();
-    std::string text = ": x = " + ShortestText(x) + (byLine ? " on lines " : " at points ");
+    std::string text = ": x = " + (dates.Dated() ? dates.Text(x) : ShortestText(x)) +
+                       (byLine ? " on lines " : " at points ");
     for (std::size_t k = 0; k < where.size() && k < 10; ++k)
       text += (k ? ", " : "") + std::to_string(byLine ? lines[where[k]] : long(where[k] + 1));
     if (where.size() > 10) text += ", \xE2\x80\xA6";

@@ -118,4 +118,6 @@ RepeatedX FindRepeatedX(std::span<const double> xs);
 
 // ", x = 2 on lines 4 and 9" style text about the first x that repeats, in file order, or empty.
 // `lines` are the points' line numbers (empty: point numbers are shown instead).
-std::string RepeatedXNotice(std::span<const DataPoint> points, std::span<const long> lines);
+// Dated x is named as its date.
+std::string RepeatedXNotice(std::span<const DataPoint> points, std::span<const long> lines,
+                            const DatedX& dates = {});

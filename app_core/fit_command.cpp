@@ -20,9 +20,11 @@ std::string WithRepeatedX(const std::string& message, const CommandLine& request
                           const DataFileResult& file) {
   if (message.find("x-values are identical") == std::string::npos) return message;
   const DataFileResult lines = ReadDataFile(request.File, request.Columns, true);
-  return message + RepeatedXNotice(file.points, lines.points.size() == file.points.size()
-                                                    ? std::span<const long>(lines.pointLines)
-                                                    : std::span<const long>());
+  return message + RepeatedXNotice(file.points,
+                                   lines.points.size() == file.points.size()
+                                       ? std::span<const long>(lines.pointLines)
+                                       : std::span<const long>(),
+                                   file.dates);
 }
 
 bool StorePoints(const CommandLine& request, const DataFileResult& file, TRovavAza& store,

@@ -380,6 +380,7 @@ class Parser {
           return FailLine(record, reason);
         }
         NoteColumns(record, header, *layout);
+        if (layout->xDate) instants_.reserve(result_.points.capacity());
       }
       std::string reason;
       switch (Read(record, *layout, p, reason)) {

@@ -301,6 +301,13 @@ TEST(CommandLine, DatesAsX) {
       RunArgs({"--fit", "lin", work.File("slash.csv"), "--date-order=mdy", "--residuals"});
   EXPECT_NE(monthFirst.out.find("\n2020-03-04\t2\t"), std::string::npos);
   EXPECT_EQ(RunArgs({"--fit", "lin", work.File("slash.csv"), "--date-order", "ymd"}).status, 2);
+  // Two readings of one day, refused by the spline: the day named as a date.
+  std::ofstream(work.File("twice.csv")) << "d,v\n2020-01-01,1\n2020-01-02,2\n2020-01-02,3\n"
+                                           "2020-01-04,1\n";
+  const Outcome twice = RunArgs({"--fit", "spline:0.5", work.File("twice.csv")});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find(": x = 2020-01-02 on lines 3, 4 (--ties merge"), std::string::npos)
+      << twice.err;
 }
 
 // The command line prints what the window's labels show after opening the same file.
