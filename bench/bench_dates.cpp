@@ -3,13 +3,11 @@
 // file of plain numbers. peers.py times pandas.read_csv(…, parse_dates=[0]) on the dated file.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <string>
 
-#include "app/frm_main.h"
 #include "bench/bench_csv.h"
-#include "bench/offscreen_app.h"
+#include "bench/window_open.h"
 #include "io/data_file.h"
 
 namespace {
@@ -60,26 +58,13 @@ void BM_ReadDaysCsv(benchmark::State& state) {
 BENCHMARK(BM_ReadDaysCsv)->Unit(benchmark::kMillisecond);
 
 // From the file name to the painted chart, on the date axis or on numbers.
-void Open(benchmark::State& state, const std::string& path) {
-  StartOffscreenApplication();
-  TFrmMain window;
-  window.show();
-  QApplication::processEvents();
-  for (auto _ : state) {
-    window.OpenDataFile(path);
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(window.Stats1.NumPoints());
-  }
-  state.SetItemsProcessed(state.iterations() * kLines);
-}
-
 void BM_OpenDatedInWindow(benchmark::State& state) {
-  Open(state, DatedCsv());
+  TimeOpenInWindow(state, DatedCsv(), kLines);
 }
 BENCHMARK(BM_OpenDatedInWindow)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDaysInWindow(benchmark::State& state) {
-  Open(state, DaysCsv());
+  TimeOpenInWindow(state, DaysCsv(), kLines);
 }
 BENCHMARK(BM_OpenDaysInWindow)->Unit(benchmark::kMillisecond);
 
