@@ -132,6 +132,12 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
        "",
        ""},
       {{"--fit", "lin", "d.csv", "--size", "800x600"}, Action::Usage, "", ""},
+      {{"--date-order", "dmy"}, Action::Usage, "", ""},
+      {{"--fit", "lin", "d.csv", "--date-order", "dm"}, Action::Usage, "", ""},
+      {{"--fit", "lin", "d.csv", "--date-order", "dmy", "--date-order", "dmy"},
+       Action::Usage,
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -153,6 +159,16 @@ TEST(CommandLine, ReadsWhatTheArgumentsAskFor) {
     EXPECT_EQ(r.Width, c.width) << shown;
     EXPECT_EQ(r.Height, c.height) << shown;
     EXPECT_EQ(r.Scale, c.scale) << shown;
+    EXPECT_EQ(r.Columns.dateOrder, DateOrder::Undecided) << shown;
+  }
+  // How slash dates read, for the fit, the picture and the window's file.
+  for (const auto& [args, order] : std::vector<std::pair<std::vector<std::string>, DateOrder>>{
+           {{"--fit", "lin", "d.csv", "--date-order", "dmy"}, DateOrder::DayMonth},
+           {{"--date-order=mdy", "--plot", "a.png", "lin", "d.csv"}, DateOrder::MonthDay},
+           {{"d.csv", "--date-order", "mdy"}, DateOrder::MonthDay}}) {
+    const CommandLine r = ParseCommandLine(args);
+    EXPECT_EQ(r.Problem, "");
+    EXPECT_EQ(r.Columns.dateOrder, order);
   }
 }
 
