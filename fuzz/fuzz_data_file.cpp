@@ -94,8 +94,9 @@ void CheckDates(FuzzedDataProvider& in) {
   ColumnChoice choice;
   choice.dateOrder = dayFirst ? DateOrder::DayMonth : DateOrder::MonthDay;
   constexpr long long kMsPerDay = 86'400'000;
-  std::string text = form == 5 ? "Datum;Wert\n" : "datum,wert\n";
-  const char sep = form == 5 ? ';' : ',';
+  // A date and its time between blanks, as loggers write them: two fields, one x.
+  const char sep = form == 5 ? ';' : form == 2 && in.ConsumeBool() ? ' ' : ',';
+  std::string text = form == 5 ? "Datum;Wert\n" : "datum" + std::string(1, sep) + "wert\n";
   std::vector<long long> instants;  // ms since 1899-12-30, UTC
   std::vector<std::string> written;
   const int n = in.ConsumeIntegralInRange<int>(1, 40);
@@ -158,7 +159,8 @@ void CheckDates(FuzzedDataProvider& in) {
         instant = ms;
         break;
     }
-    text += (in.ConsumeBool() ? Quote(field) : field) + std::string(1, sep) + "1\n";
+    // Between blanks a quoted date and time is one field: a file writes all its lines alike.
+    text += (sep != ' ' && in.ConsumeBool() ? Quote(field) : field) + std::string(1, sep) + "1\n";
     instants.push_back(instant);
     written.push_back(field);
   }

@@ -106,6 +106,8 @@ struct Layout {
   std::optional<std::size_t> dy;
   bool acceptComma = false;
   bool xDate = false;  // x holds dates
+  // Between blanks a date and its time are two fields: the time's, read with the date.
+  std::optional<std::size_t> xClock;
   // Whether ReadPlainLine reads these lines: the first two columns after at most a row name.
   bool Plain() const { return x == offset && y == offset + 1 && !dy && !xDate; }
 };
@@ -115,6 +117,13 @@ enum class Field { kNumber, kMissing, kBad };
 // Whether the field gives a date in some form, existing or not (then its line says why).
 bool LooksLikeDate(std::string_view field) {
   return ParseDateField(field, DateOrder::Undecided).status != DateValue::Status::NotADate;
+}
+
+// A date without a time, then a time of day: a logger's "2020-01-31 12:00:00" between blanks.
+bool IsDateThenClock(std::string_view date, std::string_view clock) {
+  const DateValue d = ParseDateField(date, DateOrder::Undecided);
+  return d.status != DateValue::Status::NotADate && d.form != DateForm::TimeOfDay && !d.time &&
+         ParseDateField(clock, DateOrder::Undecided).form == DateForm::TimeOfDay;
 }
 
 // Slash dates are one form whichever order they read in; the order is checked on its own.
@@ -499,6 +508,12 @@ class Parser {
           if (numbers < 2) rowNames = {};
         }
         if (!ResolveColumns(header, sep, rowNames, layout)) continue;
+        if (sep == ' ' && layout.x + 1 < n && IsDateThenClock(fields_[layout.x],
+                                                              fields_[layout.x + 1])) {
+          layout.xDate = true;
+          layout.xClock = layout.x + 1;
+          if (!choice_.Given()) layout.y = layout.x + 2;
+        }
         if (layout.y >= n || layout.x >= n) continue;
         Field x = Classify(fields_[layout.x], layout.acceptComma);
         if (x == Field::kBad && LooksLikeDate(Trim(fields_[layout.x]))) {
@@ -665,6 +680,9 @@ class Parser {
   // The record's point; kMissing where x or y is a missing value; kBad with the reason.
   Field Read(std::string_view record, const Layout& layout, DataPoint& point, std::string& reason) {
     const std::size_t n = SplitFields(record, layout.sep, fields_);
+    // A missing date leaves no time beside it: the line has a field fewer, and is skipped.
+    if (layout.xClock && layout.x < n && IsMissingValue(Trim(fields_[layout.x])))
+      return Field::kMissing;
     bool missing = false;
     for (const auto& [index, value] : {std::pair{layout.x, &point.x}, {layout.y, &point.y}}) {
       if (index >= n) {
@@ -677,7 +695,14 @@ class Parser {
         continue;
       }
       if (value == &point.x && layout.xDate) {
-        if (ReadDate(field, reason) == Field::kBad) return Field::kBad;
+        std::string_view text = field;
+        if (layout.xClock && *layout.xClock < n) {
+          dateAndClock_.assign(field);
+          dateAndClock_ += ' ';
+          dateAndClock_ += Trim(fields_[*layout.xClock]);
+          text = dateAndClock_;
+        }
+        if (ReadDate(text, reason) == Field::kBad) return Field::kBad;
         continue;
       }
       const FieldStatus status = ParseNumberField(field, layout.acceptComma, *value);
@@ -747,6 +772,7 @@ class Parser {
   std::optional<std::string> ambiguous_;  // the first slash date that read in either order
   std::optional<DateOrder> restart_;
   Instant instant_{};  // the last record's x, where x holds dates
+  std::string dateAndClock_;  // a date and its time from two fields
   std::vector<Instant> instants_;
 };
 

@@ -77,7 +77,9 @@
 // missing date is a missing value, and a plain number is never a date. "nn/nn/yyyy" reads in
 // the order the file's values decide (a part above 12 is a day), else in ColumnChoice's.
 // x is then the days since t0, the midnight of the earliest day (`dates`). A row-name column
-// of dates is the x column where fewer than two number columns follow it.
+// of dates is the x column where fewer than two number columns follow it. Between blanks a date
+// followed by a time of day ("2020-01-31 12:00:00 21.5", as loggers write) is one x, and y the
+// field after the time.
 
 // The two columns that give x and y: each a header name or a column number from 1 (a row-name
 // column not counted). A name the header has is taken before a number. Empty: the first two.

@@ -281,6 +281,16 @@ TEST(CommandLine, DatesAsX) {
     dated.erase(dated.find(names), names.size());
     EXPECT_EQ(dated, RunArgs({"--fit", model, dir + "datetime_days.csv", "--json"}).out) << model;
   }
+  // The producers' time series: the date-only ones fit alike, those with times of day too.
+  const Outcome dates = RunArgs({"--fit", "lin", dir + "pandas_dates.csv", "--residuals"});
+  for (const char* file : {"pandas_datetimeindex.csv", "pandas_series.csv",
+                           "excel_german_dates.csv", "r_write_csv_date.csv"})
+    EXPECT_EQ(RunArgs({"--fit", "lin", dir + file, "--residuals"}).out, dates.out) << file;
+  for (const char* file : {"r_write_csv_posixct.csv", "pandas_offsets.csv"}) {
+    const Outcome timed = RunArgs({"--fit", "lin", dir + file});
+    EXPECT_EQ(timed.status, 0) << file;
+    EXPECT_NE(timed.out.find("x = Tage seit 2020-01-30"), std::string::npos) << file;
+  }
   const Outcome lin = RunArgs({"--fit", "lin", dir + "pandas_dates.csv"});
   EXPECT_EQ(lin.out.substr(0, lin.out.find('\n', 13) + 1),
             "y = k*x + d\nx = Tage seit 2020-01-30\n");

@@ -425,6 +425,18 @@ TEST(OpenDataFile, DatesOnTheDateScale) {
   EXPECT_EQ(text, "x,y\n2020-01-30,1.5\n2020-01-31,2.25\n2020-02-01,3\n2020-02-29,4.75\n"
                   "2020-03-01,5.5\n");
 
+  // Every producer's time series as the reader gives it, on the date axis from its first day.
+  for (const char* file : {"pandas_datetimeindex.csv", "pandas_series.csv", "pandas_offsets.csv",
+                           "excel_german_dates.csv", "r_write_csv_date.csv",
+                           "r_write_csv_posixct.csv"}) {
+    w.frm->OpenDataFile(Producer(file));
+    PointList read;
+    for (const DataPoint& p : ReadDataFile(Producer(file)).points) read.push_back({p.x, p.y});
+    EXPECT_EQ(w.StoredPoints(), read) << file;
+    EXPECT_EQ(x.LabelType(), ftDateTime) << file;
+    EXPECT_EQ(x.DateOrigin(), 43860) << file;
+  }
+
   // Cleared, the axis counts numbers again; a file of numbers, too.
   w.frm->SBClear->click();
   EXPECT_EQ(x.LabelType(), ftNum);

@@ -389,6 +389,14 @@ TEST(ParseDataText, ReadsDatesAsDaysSinceTheFirstDay) {
        DateForm::None, false, false},
       {"date index chosen by name", "date,a,b\n2020-01-01,1,2\n", {"date", "b"}, {{0, 2}}, jan1,
        DateForm::Iso, false, false},
+      // Between blanks a logger's date and time are two fields, one x; its header may name them
+      // as one column or as two.
+      {"date and time between blanks", "2020-01-31 12:00:00 21.5\n2020-02-01 06:00:00 20\n",
+       none, {{0.5, 21.5}, {1.25, 20}}, jan1 + 30, DateForm::Iso, false, true},
+      {"date and time between blanks, one name", "zeit wert\n2020-01-31 12:00 21.5\n", none,
+       {{0.5, 21.5}}, jan1 + 30, DateForm::Iso, false, true},
+      {"date and time between blanks, two names", "datum zeit wert\n2020-01-31 12:00 21.5\n",
+       none, {{0.5, 21.5}}, jan1 + 30, DateForm::Iso, false, true},
       {"unnamed date index chosen as 0", ",a,b\n2020-01-02,1,2\n", {"0", "a"}, {{0, 1}},
        jan1 + 1, DateForm::Iso, false, false},
   };
@@ -405,6 +413,11 @@ TEST(ParseDataText, ReadsDatesAsDaysSinceTheFirstDay) {
   const DataFileResult gaps = ParseDataText("2020-01-01,1\nNA,2\n,3\n2020-01-03,4\n", "g.csv");
   EXPECT_EQ(gaps.points, (Points{{0, 1}, {2, 4}}));
   EXPECT_EQ(gaps.skippedLines, (std::vector<long>{2, 3}));
+  // Between blanks, too, where the missing date takes its time's field with it.
+  const DataFileResult logger =
+      ParseDataText("2020-01-01 10:00 1\nNA 2\n2020-01-02 10:00 3\n", "l.txt");
+  EXPECT_EQ(logger.points, (Points{{10.0 / 24, 1}, {34.0 / 24, 3}}));
+  EXPECT_EQ(logger.skippedLines, (std::vector<long>{2}));
   // The date index is offered as x beside the numbers.
   const DataFileResult index = ParseDataText("date,a,b\n2020-01-01,1,2\n", "i.csv");
   EXPECT_TRUE(index.rowNameDates);
