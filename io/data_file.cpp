@@ -652,6 +652,7 @@ class Parser {
   void NoteColumns(std::string_view record, std::string_view header, const Layout& layout) {
     const std::size_t n = SplitFields(record, layout.sep, fields_);
     for (std::size_t i = layout.offset; i < n; ++i) {
+      if (layout.xClock && i == *layout.xClock) continue;  // part of x, no column to choose
       if (Classify(fields_[i], layout.acceptComma) != Field::kBad) {
         result_.numericColumns.push_back(i - layout.offset + 1);
       } else if (LooksLikeDate(Trim(fields_[i]))) {

@@ -418,6 +418,9 @@ TEST(ParseDataText, ReadsDatesAsDaysSinceTheFirstDay) {
       ParseDataText("2020-01-01 10:00 1\nNA 2\n2020-01-02 10:00 3\n", "l.txt");
   EXPECT_EQ(logger.points, (Points{{10.0 / 24, 1}, {34.0 / 24, 3}}));
   EXPECT_EQ(logger.skippedLines, (std::vector<long>{2}));
+  // The time is part of x, no column to choose.
+  EXPECT_EQ(logger.numericColumns, (std::vector<std::size_t>{1, 3}));
+  EXPECT_EQ(logger.yColumn, 3u);
   // The date index is offered as x beside the numbers.
   const DataFileResult index = ParseDataText("date,a,b\n2020-01-01,1,2\n", "i.csv");
   EXPECT_TRUE(index.rowNameDates);
