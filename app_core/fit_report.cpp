@@ -263,6 +263,7 @@ std::string HtmlTable(const std::vector<std::vector<std::string>>& rows, bool he
 std::string ResultHtml(const FitReport& r) {
   std::string out = "<html><body>\n<p><b>" + Escaped(r.model) + "</b>";
   if (!r.spline) out += ": " + Escaped(Trimmed(r.formula));
+  if (r.dates.Dated()) out += " (" + Escaped(DaysSinceText(r.dates)) + ")";
   out += "</p>\n";
   if (!r.spline) {
     std::vector<std::vector<std::string>> params = {{"Parameter", "Schätzwert", "Std.-Fehler", "t",

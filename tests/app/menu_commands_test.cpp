@@ -236,6 +236,19 @@ TEST(MenuCommands, TheResultOnTheClipboardInThreeForms) {
   for (const char* part :
        {"Modell: spline:", "smoothing parameter p", "tr A", "GCV", "residual standard deviation"})
     EXPECT_NE(spline.find(part), std::string::npos) << part << "\n" << spline;
+
+  // Dated readings: both forms say what x counts.
+  w.nextPath = w.Write("dated.csv", "d,v\n2020-01-01,3.1\n2020-01-02,4.9\n2020-01-05,7.2\n");
+  w.frm->WerteTabelleladen1->trigger();
+  w.frm->BButLinFit->click();
+  w.frm->ErgebnisAnClipboard->trigger();
+  const QMimeData* dated = QGuiApplication::clipboard()->mimeData();
+  EXPECT_TRUE(dated->text().toStdString().starts_with("Modell: lin\ny = k*x + d\nk = "))
+      << dated->text().toStdString();
+  EXPECT_NE(dated->text().toStdString().find("\nx = Tage seit 2020-01-01\n"), std::string::npos);
+  EXPECT_NE(dated->html().toStdString().find("y = k*x + d (x = Tage seit 2020-01-01)</p>"),
+            std::string::npos)
+      << dated->html().toStdString();
 }
 
 // The picture is the --plot picture of the same file and model at the window's chart size.
