@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "app/frm_main.h"
-#include "platform/qt/float_edit.h"
 #include "app/message_boxes.h"
 #include "app/plot_file.h"
 #include "app_core/chart_setup.h"
 #include "app_core/whole_file.h"
 #include "io/points_writer.h"
+#include "platform/qt/float_edit.h"
 #include "platform/qt/scroll_bar.h"
 #include "platform/qt/speed_button.h"
 #include "platform/qt/spin_edit.h"

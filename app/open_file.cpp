@@ -82,8 +82,7 @@ void TFrmMain::OpenDataFile(const std::string& path, const ColumnChoice& columns
     file.points = {};
   }
   // On a date axis Graph Xmax counts days since t0, and Reset Axis shows from t0 on.
-  if (dates_.Dated())
-    GraphXmaxEdit->setToolTip(QString::fromStdString(DaysSinceText(dates_)));
+  if (dates_.Dated()) GraphXmaxEdit->setToolTip(QString::fromStdString(DaysSinceText(dates_)));
   shownFile_ = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
   setWindowTitle(QString::fromStdString(CaptionText(shownFile_)));
   RememberFile(path);

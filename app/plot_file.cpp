@@ -125,10 +125,11 @@ int RunPlot(const CommandLine& request, std::ostream& err) {
   const DataFileResult file = ReadDataFile(request.File, request.Columns);
   if (!file.Ok()) {
     if (file.needsDateOrder)
-      err << file.error << "\n--date-order dmy liest sie Tag zuerst, --date-order mdy Monat "
-                           "zuerst.\n";
+      err << file.error
+          << "\n--date-order dmy liest sie Tag zuerst, --date-order mdy Monat "
+             "zuerst.\n";
     else
-    err << file.error << '\n';
+      err << file.error << '\n';
     return 1;
   }
   try {

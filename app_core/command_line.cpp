@@ -131,12 +131,9 @@ CommandLine ParseCommandLine(std::span<const std::string> allArgs) {
   // read without them.
   std::vector<std::string> args;
   std::optional<std::string> columns, size, scale, level, ties, dateOrder;
-  const std::pair<const char*, std::optional<std::string>*> valued[] = {{"--columns", &columns},
-                                                                        {"--size", &size},
-                                                                        {"--scale", &scale},
-                                                                        {"--level", &level},
-                                                                        {"--ties", &ties},
-                                                                        {"--date-order", &dateOrder}};
+  const std::pair<const char*, std::optional<std::string>*> valued[] = {
+      {"--columns", &columns}, {"--size", &size}, {"--scale", &scale},
+      {"--level", &level},     {"--ties", &ties}, {"--date-order", &dateOrder}};
   bool stats = false, band = false, residuals = false, json = false;
   const std::pair<const char*, bool*> flags[] = {
       {"--stats", &stats}, {"--band", &band}, {"--residuals", &residuals}, {"--json", &json}};

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "io/date_field.h"
 #include "app_core/model_curve.h"
 #include "app_core/model_table.h"
 #include "base/data_point.h"
 #include "fit/regression_inference.h"
 #include "fit/rovav_aza.h"
+#include "io/date_field.h"
 
 // What a fit says about itself, for the command line's report: the model's parameters with
 // their uncertainties, the fit's summary, and the bands and residuals at any x.

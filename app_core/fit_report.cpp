@@ -308,16 +308,15 @@ std::string FormulaWithDays(const std::string& formula, const DatedX& dates) {
   return dates.Dated() ? formula + "   (" + DaysSinceText(dates) + ")" : formula;
 }
 
-std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown,
-                     const DatedX& dates) {
+std::string BandText(const std::vector<SampledBand>& curve, bool xyAsShown, const DatedX& dates) {
   std::string out;
   const auto na = [](const std::optional<double>& v) { return v ? ShortestText(*v) : "NA"; };
   for (const SampledBand& s : curve) {
-    const std::string x = dates.Dated()  ? dates.Text(s.x)
-                          : xyAsShown    ? FormatFixedWidth(1, 6, s.x)
-                                         : ShortestText(s.x);
-    out += x + '\t' + (xyAsShown ? FormatFixedWidth(1, 6, s.y) : ShortestText(s.y)) +
-           '\t' + na(s.band.confidenceLow) + '\t' + na(s.band.confidenceHigh) + '\t' +
+    const std::string x = dates.Dated() ? dates.Text(s.x)
+                          : xyAsShown   ? FormatFixedWidth(1, 6, s.x)
+                                        : ShortestText(s.x);
+    out += x + '\t' + (xyAsShown ? FormatFixedWidth(1, 6, s.y) : ShortestText(s.y)) + '\t' +
+           na(s.band.confidenceLow) + '\t' + na(s.band.confidenceHigh) + '\t' +
            na(s.band.predictionLow) + '\t' + na(s.band.predictionHigh) +
            (s.fromDy ? '\t' + na(s.fromDy->confidenceLow) + '\t' + na(s.fromDy->confidenceHigh)
                      : std::string()) +
@@ -330,8 +329,8 @@ std::string ResidualText(const std::vector<ResidualRow>& rows, const DatedX& dat
   std::string out;
   const auto na = [](const std::optional<double>& v) { return v ? ShortestText(*v) : "NA"; };
   for (const ResidualRow& r : rows)
-    out += (dates.Dated() ? dates.Text(r.x) : ShortestText(r.x)) + '\t' + ShortestText(r.y) + '\t' + na(r.fitted) + '\t' +
-           na(r.residual) + '\t' + na(r.leverage) + '\n';
+    out += (dates.Dated() ? dates.Text(r.x) : ShortestText(r.x)) + '\t' + ShortestText(r.y) + '\t' +
+           na(r.fitted) + '\t' + na(r.residual) + '\t' + na(r.leverage) + '\n';
   return out;
 }
 
@@ -554,8 +553,7 @@ std::string ComparisonText(const std::vector<ModelComparison>& rows, bool weight
   return out;
 }
 
-std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n,
-                           const DatedX& dates) {
+std::string ComparisonJson(const std::vector<ModelComparison>& rows, int n, const DatedX& dates) {
   JsonWriter j;
   j.Open('{');
   j.Key("n").Value(n);

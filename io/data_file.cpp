@@ -454,7 +454,8 @@ class Parser {
       dates.form = v.form;
       dates.utc = v.offset;
     } else if (!SameForm(dates.form, v.form) || dates.utc != v.offset) {
-      reason = "\"" + Shown(field) + "\" ist anders geschrieben als die Daten der ersten Datenzeile.";
+      reason =
+          "\"" + Shown(field) + "\" ist anders geschrieben als die Daten der ersten Datenzeile.";
       return Field::kBad;
     }
     if (v.first != 0) {
@@ -508,8 +509,8 @@ class Parser {
           if (numbers < 2) rowNames = {};
         }
         if (!ResolveColumns(header, sep, rowNames, layout)) continue;
-        if (sep == ' ' && layout.x + 1 < n && IsDateThenClock(fields_[layout.x],
-                                                              fields_[layout.x + 1])) {
+        if (sep == ' ' && layout.x + 1 < n &&
+            IsDateThenClock(fields_[layout.x], fields_[layout.x + 1])) {
           layout.xDate = true;
           layout.xClock = layout.x + 1;
           if (!choice_.Given()) layout.y = layout.x + 2;
@@ -772,7 +773,7 @@ class Parser {
   DateOrder order_;  // how slash dates read: given, or decided by the first value that can
   std::optional<std::string> ambiguous_;  // the first slash date that read in either order
   std::optional<DateOrder> restart_;
-  Instant instant_{};  // the last record's x, where x holds dates
+  Instant instant_{};         // the last record's x, where x holds dates
   std::string dateAndClock_;  // a date and its time from two fields
   std::vector<Instant> instants_;
 };

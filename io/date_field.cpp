@@ -269,9 +269,9 @@ double DaysSince(long long whole, long long nanos, long long origin) {
   // The fraction in lowest terms: below 2^53 both parts are exact doubles and one division
   // rounds once, so milliseconds over years and microseconds over centuries come out exact.
   // Files give whole seconds or milliseconds mostly: their unit without a gcd's loop.
-  const long long unit = nanos % 1'000'000 == 0 ? (nanos % 1'000'000'000 == 0 ? 1'000'000'000
-                                                                              : 1'000'000)
-                                                : std::gcd(nanos, kNanosPerDay);
+  const long long unit = nanos % 1'000'000 == 0
+                             ? (nanos % 1'000'000'000 == 0 ? 1'000'000'000 : 1'000'000)
+                             : std::gcd(nanos, kNanosPerDay);
   const long long perDay = kNanosPerDay / unit;
   constexpr long long kExact = 1LL << 53;
   const long long days = whole - origin;

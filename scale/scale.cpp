@@ -487,8 +487,7 @@ void TScale::DrawAxis(Canvas& canvas, int a) {
     canvas.MoveTo(at.X, at.Y);
     canvas.LineTo(end.X, end.Y);
     auto tickDrawn = [&](double value) {
-      if (OnScaleTickDrawn)
-        OnScaleTickDrawn(*this, canvas, scaleType_, value - origin, at.X, at.Y);
+      if (OnScaleTickDrawn) OnScaleTickDrawn(*this, canvas, scaleType_, value - origin, at.X, at.Y);
     };
     if (!t.Major) {
       tickDrawn(t.Value);

@@ -273,10 +273,10 @@ TEST(CommandLine, DatesAsX) {
   }
   // Every number of the report, the spline's too: JSON without what names the dates.
   for (const char* model : {"lin", "poly:3", "spline:0.5"}) {
-    std::string dated =
-        RunArgs({"--fit", model, dir + "datetime_milliseconds.csv", "--json"}).out;
-    const std::string names = "\"x_dates\":{\"unit\":\"Tage\",\"t0\":\"2019-03-01\","
-                              "\"t0_day_number\":43525,\"utc\":false},";
+    std::string dated = RunArgs({"--fit", model, dir + "datetime_milliseconds.csv", "--json"}).out;
+    const std::string names =
+        "\"x_dates\":{\"unit\":\"Tage\",\"t0\":\"2019-03-01\","
+        "\"t0_day_number\":43525,\"utc\":false},";
     ASSERT_NE(dated.find(names), std::string::npos) << dated;
     dated.erase(dated.find(names), names.size());
     EXPECT_EQ(dated, RunArgs({"--fit", model, dir + "datetime_days.csv", "--json"}).out) << model;
@@ -296,11 +296,11 @@ TEST(CommandLine, DatesAsX) {
             "y = k*x + d\nx = Tage seit 2020-01-30\n");
 
   // x written back: each row's x as the file gave it, in text and in JSON beside the number.
-  const Outcome residuals = RunArgs({"--fit", "lin", dir + "datetime_milliseconds.csv",
-                                     "--residuals"});
+  const Outcome residuals =
+      RunArgs({"--fit", "lin", dir + "datetime_milliseconds.csv", "--residuals"});
   EXPECT_NE(residuals.out.find("\n2019-03-01T23:50:28.706\t2.263\t"), std::string::npos);
-  const Outcome json = RunArgs({"--fit", "lin", dir + "pandas_offsets.csv", "--residuals",
-                                "--json"});
+  const Outcome json =
+      RunArgs({"--fit", "lin", dir + "pandas_offsets.csv", "--residuals", "--json"});
   EXPECT_NE(json.out.find("\"x_dates\":{\"unit\":\"Tage\",\"t0\":\"2020-01-30\","
                           "\"t0_day_number\":43860,\"utc\":true}"),
             std::string::npos)

@@ -398,8 +398,7 @@ TEST(OpenDataFile, DatesOnTheDateScale) {
   Window w;
   TScaleProps& x = w.frm->VArori1.Scale1X();
   w.frm->OpenDataFile(Producer("pandas_dates.csv"));  // 2020-01-30 to 2020-03-01
-  EXPECT_EQ(w.StoredPoints(),
-            (PointList{{0, 1.5}, {1, 2.25}, {2, 3}, {30, 4.75}, {31, 5.5}}));
+  EXPECT_EQ(w.StoredPoints(), (PointList{{0, 1.5}, {1, 2.25}, {2, 3}, {30, 4.75}, {31, 5.5}}));
   EXPECT_EQ(x.LabelType(), ftDateTime);
   EXPECT_EQ(x.DateOrigin(), 43860);
   EXPECT_EQ(x.DateFormat().DateSeparator(), '.');
@@ -422,13 +421,14 @@ TEST(OpenDataFile, DatesOnTheDateScale) {
   SetFileDialogHook(nullptr);
   std::ifstream in(saved);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "x,y\n2020-01-30,1.5\n2020-01-31,2.25\n2020-02-01,3\n2020-02-29,4.75\n"
-                  "2020-03-01,5.5\n");
+  EXPECT_EQ(text,
+            "x,y\n2020-01-30,1.5\n2020-01-31,2.25\n2020-02-01,3\n2020-02-29,4.75\n"
+            "2020-03-01,5.5\n");
 
   // Every producer's time series as the reader gives it, on the date axis from its first day.
-  for (const char* file : {"pandas_datetimeindex.csv", "pandas_series.csv", "pandas_offsets.csv",
-                           "excel_german_dates.csv", "r_write_csv_date.csv",
-                           "r_write_csv_posixct.csv"}) {
+  for (const char* file :
+       {"pandas_datetimeindex.csv", "pandas_series.csv", "pandas_offsets.csv",
+        "excel_german_dates.csv", "r_write_csv_date.csv", "r_write_csv_posixct.csv"}) {
     w.frm->OpenDataFile(Producer(file));
     PointList read;
     for (const DataPoint& p : ReadDataFile(Producer(file)).points) read.push_back({p.x, p.y});

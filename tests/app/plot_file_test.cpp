@@ -55,12 +55,12 @@ TEST(PlotFile, ThePngHoldsTheWindowsChartUnderItsCaption) {
   std::ofstream(dir.File("p.csv")) << kPoints;
   // Also dated readings, on the date axis.
   const std::string dated = std::string(RAVELON_PRODUCERS_DIR) + "/datetime_milliseconds.csv";
-  for (const auto& [model, file] : std::vector<std::pair<std::string, std::string>>{
-           {"none", dir.File("p.csv")},
-           {"lin", dir.File("p.csv")},
-           {"poly:3", dir.File("p.csv")},
-           {"spline:0.5", dir.File("p.csv")},
-           {"poly:3", dated}}) {
+  for (const auto& [model, file] :
+       std::vector<std::pair<std::string, std::string>>{{"none", dir.File("p.csv")},
+                                                        {"lin", dir.File("p.csv")},
+                                                        {"poly:3", dir.File("p.csv")},
+                                                        {"spline:0.5", dir.File("p.csv")},
+                                                        {"poly:3", dated}}) {
     SCOPED_TRACE(model + " " + file);
     auto frm = std::make_unique<TFrmMain>();
     frm->show();
@@ -80,8 +80,7 @@ TEST(PlotFile, ThePngHoldsTheWindowsChartUnderItsCaption) {
       window.setDevicePixelRatio(1);
 
       const std::string out = dir.File("chart.png");
-      const Outcome r =
-          Plot({"--plot", out, model, file, "--scale", std::to_string(ratio)});
+      const Outcome r = Plot({"--plot", out, model, file, "--scale", std::to_string(ratio)});
       ASSERT_EQ(r.status, 0) << r.err;
       QImage picture(QString::fromStdString(out));
       ASSERT_FALSE(picture.isNull());

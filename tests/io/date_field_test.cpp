@@ -148,8 +148,8 @@ TEST(DatedX, DaysSinceExactlyAndBackAsIso) {
   EXPECT_EQ(clock.Text(13.0 / 24), "13:00:00");
   EXPECT_EQ(clock.OriginText(), "00:00");
   // Every instant read back from its text to the same double.
-  for (const char* text : {"2020-01-31T23:59:59.999", "1900-03-01T00:00:00.001",
-                           "2024-02-29T12:34:56.789"}) {
+  for (const char* text :
+       {"2020-01-31T23:59:59.999", "1900-03-01T00:00:00.001", "2024-02-29T12:34:56.789"}) {
     const DateValue v = ParseDateField(text, DateOrder::Undecided);
     const DatedX x{DateForm::Iso, 40000, false, true};
     const double days = DaysSince(v.whole, v.nanos, x.origin);

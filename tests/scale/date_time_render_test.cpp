@@ -193,8 +193,8 @@ TEST_F(DateTimeRender, UprightHundredthsDrawEveryLongTickLong) {
 // event give the data's own values.
 TEST_F(DateTimeRender, ADateOriginDrawsAsTheDayNumbersWould) {
   const double origin = 43831;  // 2020-01-01
-  for (const auto& [low, high] : std::vector<std::pair<double, double>>{
-           {0.25, 0.75}, {-2, 5}, {0, 366}, {-400, 3650}}) {
+  for (const auto& [low, high] :
+       std::vector<std::pair<double, double>>{{0.25, 0.75}, {-2, 5}, {0, 366}, {-400, 3650}}) {
     scale.SetDateOrigin(0);
     SetRange(origin + low, origin + high, 6);
     const auto byDayNumber = Paint();
