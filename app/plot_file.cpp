@@ -124,12 +124,7 @@ void WritePicture(const std::string& path, const std::function<bool(QFile&)>& wr
 int RunPlot(const CommandLine& request, std::ostream& err) {
   const DataFileResult file = ReadDataFile(request.File, request.Columns);
   if (!file.Ok()) {
-    if (file.needsDateOrder)
-      err << file.error
-          << "\n--date-order dmy liest sie Tag zuerst, --date-order mdy Monat "
-             "zuerst.\n";
-    else
-      err << file.error << '\n';
+    err << FileErrorText(file);
     return 1;
   }
   try {

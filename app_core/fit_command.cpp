@@ -27,6 +27,13 @@ std::string WithRepeatedX(const std::string& message, const CommandLine& request
                                    file.dates);
 }
 
+std::string FileErrorText(const DataFileResult& file) {
+  return file.error + "\n" +
+         (file.needsDateOrder
+              ? "--date-order dmy liest sie Tag zuerst, --date-order mdy Monat zuerst.\n"
+              : "");
+}
+
 bool StorePoints(const CommandLine& request, const DataFileResult& file, TRovavAza& store,
                  std::ostream& err) {
   store.AddPoints(file.points, file.dy);
@@ -115,9 +122,7 @@ int RunAnalysis(const CommandLine& request, const ModelRow& row, const DataFileR
 int RunCommandLineFit(const CommandLine& request, std::ostream& out, std::ostream& err) {
   const DataFileResult file = ReadDataFile(request.File, request.Columns);
   if (!file.Ok()) {
-    err << file.error << '\n';
-    if (file.needsDateOrder)
-      err << "--date-order dmy liest sie Tag zuerst, --date-order mdy Monat zuerst.\n";
+    err << FileErrorText(file);
     return 1;
   }
   std::string text;

@@ -22,6 +22,10 @@ int RunCommandLineFit(const CommandLine& request, std::ostream& out, std::ostrea
 std::string WithRepeatedX(const std::string& message, const CommandLine& request,
                           const DataFileResult& file);
 
+// A file's refusal as the command line tells it: the reader's message, and where slash dates
+// need an order, the option that gives it.
+std::string FileErrorText(const DataFileResult& file);
+
 // Puts the file's points into the store; false, after writing the reason to `err`, where the
 // request cannot be carried out on them: poly:N beyond the window's order control, which never
 // goes above the number of points less one.

@@ -111,8 +111,7 @@ std::string Trimmed(std::string s) {
 std::string ReportText(const FitReport& r) {
   std::ostringstream out;
   out << '\n';
-  if (r.dates.Dated())
-    out << "x in Tagen seit " << r.dates.OriginText() << (r.dates.utc ? " UTC" : "") << "\n";
+  if (r.dates.Dated()) out << DaysUnitText(r.dates) << "\n";
   if (r.spline) {
     out << "Smoothing spline, factor " << ShortestText(r.factor) << ":\n";
     std::vector<std::vector<std::string>> rows = {
@@ -299,9 +298,21 @@ std::string ResultHtml(const FitReport& r) {
   return out + "</body></html>\n";
 }
 
+namespace {
+
+// t0 as the texts name it, "2020-01-01" or "2020-01-01 UTC".
+std::string SinceText(const DatedX& dates) {
+  return dates.OriginText() + (dates.utc ? " UTC" : "");
+}
+
+}  // namespace
+
 std::string DaysSinceText(const DatedX& dates) {
-  if (!dates.Dated()) return {};
-  return "x = Tage seit " + dates.OriginText() + (dates.utc ? " UTC" : "");
+  return dates.Dated() ? "x = Tage seit " + SinceText(dates) : std::string();
+}
+
+std::string DaysUnitText(const DatedX& dates) {
+  return dates.Dated() ? "x in Tagen seit " + SinceText(dates) : std::string();
 }
 
 std::string FormulaWithDays(const std::string& formula, const DatedX& dates) {

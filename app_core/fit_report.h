@@ -27,6 +27,8 @@ std::string ResidualText(const std::vector<ResidualRow>& rows, const DatedX& dat
 // "x = Tage seit 2020-01-01" (with " UTC" where the file's offsets were converted): what x is
 // where the file gave dates; empty otherwise.
 std::string DaysSinceText(const DatedX& dates);
+// "x in Tagen seit 2020-01-01", the report's line; empty where x are numbers.
+std::string DaysUnitText(const DatedX& dates);
 // The formula as the window's label shows it: "y = k*x + d   (x = Tage seit 2020-01-01)".
 std::string FormulaWithDays(const std::string& formula, const DatedX& dates);
 

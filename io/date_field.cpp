@@ -288,8 +288,9 @@ std::string DatedX::Text(double x) const {
   const long double ms = std::nearbyint(static_cast<long double>(x) * kMsPerDay);
   if (!(std::fabs(ms) < 9e18L)) return "?";
   const long long total = (long long)ms;
-  const long long day = origin + FloorDiv(total, kMsPerDay);
-  const long long inDay = total - FloorDiv(total, kMsPerDay) * kMsPerDay;
+  const long long days = FloorDiv(total, kMsPerDay);
+  const long long day = origin + days;
+  const long long inDay = total - days * kMsPerDay;
   const int h = int(inDay / 3'600'000), m = int(inDay / 60'000 % 60), sec = int(inDay / 1000 % 60),
             milli = int(inDay % 1000);
   char clock[32];
